@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Renders the committed pictures from their SVG sources.
+# Needs rsvg-convert and ImageMagick: apt-get install librsvg2-bin imagemagick
+set -euo pipefail
+cd "$(dirname "$0")"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+python3 program-icon.py
+
+# The mascot: one 200 x 200 JPEG for the picture button and the picture box.
+rsvg-convert -w 200 -h 200 mascot.svg -o "$tmp/mascot.png"
+/usr/bin/convert "$tmp/mascot.png" -background white -flatten -quality 92 mascot.jpg
+
+# The window icon: 32-bit images with transparency, loaded by the program from its resources.
+for size in 256 48 32 24 16; do
+    rsvg-convert -w "$size" -h "$size" window-icon.svg -o "window-icon-$size.png"
+done
+
+# The program file's icon: ten images, in full colour, 256 colours and 16 colours.
+for size in 256 128 48 32 16; do
+    rsvg-convert -w "$size" -h "$size" program-icon.svg -o "$tmp/program-$size.png"
+done
+python3 make-ico.py ../dist/windows/prize-draw.ico \
+    "$tmp/program-256.png:png" "$tmp/program-128.png:32" "$tmp/program-48.png:32" \
+    "$tmp/program-32.png:32" "$tmp/program-16.png:32" \
+    "$tmp/program-48.png:8" "$tmp/program-32.png:8" "$tmp/program-16.png:8" \
+    "$tmp/program-32.png:4" "$tmp/program-16.png:4"

@@ -1,0 +1,9 @@
+#include "ui/program.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    return ui::Program().run();
+}

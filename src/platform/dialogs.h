@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace platform {
+
+// Button and icon codes of a message box, as the handlers pass them.
+enum class MessageCode : int {
+    Ok = 0,              // an OK button, no icon
+    YesNoQuestion = 36,  // Yes and No buttons, question icon
+    OkWarning = 48,      // an OK button, warning icon
+    OkInformation = 64,  // an OK button, information icon
+};
+
+enum class Answer { Ok, Yes, No };
+
+enum class FileDialogType { Open, Save };
+
+// The settings of the one file dialog of the window.
+struct FileDialogSettings {
+    FileDialogType type = FileDialogType::Open;
+    QString title;
+    QString fileName;  // suggested name
+    QString filter;    // a bare pattern such as "*.txt"
+    int initialFilter = 0;
+    QString initialDirectory;
+    QString defaultExtension;  // empty: nothing is added to a typed name
+};
+
+// Everything modal that the handlers show. The program uses the Qt implementation; tests script the answers.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // An empty title gets the program's default title.
+    virtual Answer messageBox(const QString& text, MessageCode code, const QString& title = {}) = 0;
+
+    // Shows the dialog modally; the full path of the confirmed file, or nothing if none was confirmed.
+    virtual std::optional<QString> fileDialog(const FileDialogSettings& settings) = 0;
+};
+
+}  // namespace platform

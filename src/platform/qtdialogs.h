@@ -1,0 +1,31 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <memory>
+
+class QMessageBox;
+class QFileDialog;
+class QWidget;
+
+namespace platform {
+
+// Message boxes and the file dialog as Qt's own, modal to the main window.
+class QtDialogs final : public Dialogs {
+public:
+    // parent: the window the boxes are modal to; defaultTitle: the title of a box shown without one.
+    QtDialogs(QWidget* parent, QString defaultTitle);
+
+    Answer messageBox(const QString& text, MessageCode code, const QString& title = {}) override;
+    std::optional<QString> fileDialog(const FileDialogSettings& settings) override;
+
+    // The box and the dialog as they would be shown, for a look without showing them.
+    std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, MessageCode code, const QString& title) const;
+    std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogSettings& settings) const;
+
+private:
+    QWidget* m_parent;
+    QString m_defaultTitle;
+};
+
+}  // namespace platform

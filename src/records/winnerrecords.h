@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+#include <QString>
+
+class QStringListModel;
+
+namespace platform {
+class FileSystem;
+}
+
+namespace records {
+
+// The winner list as a whole: saving it to a GBK text file, clearing it, and the question before leaving.
+//
+// Until a save through the dialog succeeds, a save asks for a file; from then on every save rewrites that
+// file at once. A save that fails leaves the previous file as it was.
+class WinnerRecords {
+public:
+    static inline const QString kEmptyListMessage = QStringLiteral("没有一个号码，何必保存呢？");
+    static inline const QString kSavedMessage = QStringLiteral("\r\n保存成功！");  // after the file name
+    static inline const QString kFailedMessage = QStringLiteral("文件另存为失败！");
+    static inline const QString kFailedTitle = QStringLiteral("失败");
+    static inline const QString kDialogTitle = QStringLiteral("保存号码");
+    static inline const QString kClearQuestion = QStringLiteral("清空后数据将无法恢复！\r\n真的清除所有的号码列表？");
+    static inline const QString kExitQuestion = QStringLiteral("你的数据已经保存了吗？");
+
+    // saveDialog: the settings of the window's file dialog; each save sets its type, folder, title and filter.
+    WinnerRecords(QStringListModel& winnerList, platform::Dialogs& dialogs, platform::FileSystem& files,
+                  platform::FileDialogSettings& saveDialog);
+
+    void saveWinnerList();
+
+    // Asks, and on Yes empties the winner list; nothing else changes.
+    void clearWinnerList();
+
+    // Asks whether the data was saved; true when the operator answered Yes and the program is to end.
+    bool confirmExit();
+
+    QString saveFileName;   // the file of the last successful save; empty until one succeeds
+    int saveItemIndex = 0;  // the line being written by writeWinnerList
+
+private:
+    void saveWinnerListAs();
+    bool writeWinnerList(const QString& fileName);
+    void reportSaved(const QString& fileName);
+    void reportFailed();
+
+    QStringListModel& m_winnerList;
+    platform::Dialogs& m_dialogs;
+    platform::FileSystem& m_files;
+    platform::FileDialogSettings& m_dialog;
+};
+
+}  // namespace records

@@ -1,0 +1,235 @@
+#include "layout.h"
+
+#include "picturebutton.h"
+#include "rollinglabel.h"
+#include "spacedlabel.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <array>
+
+namespace ui {
+namespace {
+
+constexpr unsigned kSilver = 0xC0C0C0;
+constexpr unsigned kBlueText = 0x0060C0;
+constexpr unsigned kRed = 0xFF0000;
+constexpr unsigned kBlack = 0x000000;
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+
+constexpr FontSpec kDefaultFont{};
+constexpr const char16_t* kYaHei = u"微软雅黑";
+constexpr const char16_t* kSong = u"宋体";
+constexpr const char16_t* kQian = u"迷你简中倩";
+constexpr const char16_t* kPoster = u"迷你简中特广告";
+
+using K = ControlKind;
+using D = Decoration;
+using std::nullopt;
+
+// clang-format off
+constexpr std::array<ControlSpec, 21> kControls{{
+    {u"高级选择夹1", K::TabStrip,  {941, 745, 72, 25},    u"信息组",     {kYaHei, 14, 700},  nullopt,   nullopt, kLeft,   false, D::Plain,   u"制作者"},
+    {u"标签8",      K::Label,     {523, 546, 158, 192},  u"奖项说明：\r\n一等奖  1  人\r\n二等奖  6  人\r\n三等奖 12 人\r\n四等奖 20 人\r\n纪念奖 20 人",
+                                                                       {kYaHei, 24, 700},  kBlueText, nullopt, kLeft,   true,  D::Plain,   u"奖项说明"},
+    {u"标签1",      K::Label,     {536, 328, 440, 180},  u"0000",       {kYaHei, 160, 400}, kRed,      nullopt, kCentre, false, D::Plain,   u"抽中的工号"},
+    {u"奖",         K::Label,     {523, 128, 444, 163},  u"获奖工号",    {kQian, 107, 700},  kBlueText, nullopt, kLeft,   false, D::Plain,   u"正在抽的奖项"},
+    {u"通用对话框1", K::FileDialog, {986, 712, 0, 0},      u"",           kDefaultFont,       nullopt,   nullopt, kLeft,   false, D::Plain,   u"保存号码"},
+    {u"保存所有记录", K::PushButton, {908, 543, 90, 32},   u"&S.保存记录", {kSong, 14, 400},   nullopt,   nullopt, kCentre, false, D::Plain,   u"保存记录"},
+    {u"清空所有记录", K::PushButton, {908, 618, 90, 32},   u"&C.清空记录", {kSong, 14, 400},   nullopt,   nullopt, kCentre, false, D::Plain,   u"清空记录"},
+    {u"退出",       K::PushButton, {908, 695, 90, 32},    u"&X.退出",    {kSong, 14, 400},   nullopt,   nullopt, kCentre, false, D::Plain,   u"退出"},
+    {u"标签6",      K::Label,     {968, 152, 42, 120},   u":",          {kQian, 120, 400},  kBlueText, nullopt, kLeft,   false, D::Plain,   u"冒号"},
+    {u"标签4",      K::Label,     {494, -4, 380, 60},    u"XXXXXXXX学校", {kYaHei, 37, 700},  kRed,      kSilver, kLeft,   false, D::Heading, u"主办单位"},
+    {u"按钮1",      K::PictureButton, {697, 542, 200, 200}, u"wad",     kDefaultFont,       nullopt,   nullopt, kCentre, false, D::Plain,   u"开始或停止抽奖"},
+    {u"标签9",      K::Label,     {130, -2, 300, 110},   u"岚栖抽奖",    {kPoster, 64, 400}, 0x00FFFF,  kSilver, kCentre, false, D::Title,   u"标题"},
+    {u"图片框1",    K::PictureBox, {0, 0, 100, 100},      u"",           kDefaultFont,       nullopt,   kSilver, kCentre, false, D::Plain,   u"吉祥物"},
+    {u"标签7",      K::Label,     {950, 94, 72, 14},     u"信息组制作",  kDefaultFont,       kBlack,    kSilver, kCentre, false, D::Banner,  u"制作者"},
+    {u"标签2",      K::Label,     {945, 78, 72, 16},     u"版本：1.0",   kDefaultFont,       kBlack,    kSilver, kCentre, false, D::Banner,  u"版本"},
+    {u"标签3",      K::Label,     {0, 110, 1024, 8},     u"",           kDefaultFont,       kBlack,    0x0000FF, kCentre, false, D::Plain,  u"分隔线"},
+    {u"标签5",      K::Label,     {425, 51, 520, 56},    u"专用抽奖器",  {kYaHei, 48, 400},  kRed,      kSilver, kCentre, false, D::Heading, u"副标题"},
+    {u"时钟1",      K::Timer,     {1050, 712, 0, 0},     u"",           kDefaultFont,       nullopt,   nullopt, kLeft,   false, D::Plain,   u""},
+    {u"列表框1",    K::ListBox,   {5, 155, 496, 615},    u"",           {kYaHei, 14, 700},  kBlack,    0xFFFFFF, kLeft,  false, D::Plain,   u"获奖名单"},
+    {u"分组框1",    K::GroupBox,  {-8, 113, 520, 663},   u"获奖名单",    {kYaHei, 32, 400},  0xFF5080,  nullopt, kLeft,   false, D::Plain,   u"获奖名单框"},
+    {u"分组框2",    K::GroupBox,  {0, -9, 1024, 120},    u"",           kDefaultFont,       kSilver,   kSilver, kLeft,   false, D::Plain,   u"横幅"},
+}};
+// clang-format on
+
+QString text(const char16_t* s)
+{
+    return QString::fromUtf16(s);
+}
+
+void applyFont(QWidget& widget, const FontSpec& spec)
+{
+    if (!spec.face)
+        return;
+    QFont font(text(spec.face));
+    font.setPixelSize(spec.pixelHeight);
+    font.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);
+    widget.setFont(font);
+}
+
+void applyColours(QWidget& widget, const ControlSpec& spec)
+{
+    QPalette palette = widget.palette();
+    if (spec.textColour) {
+        const QColor colour = QColor::fromRgb(*spec.textColour);
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, colour);
+    }
+    if (spec.background) {
+        const QColor colour = QColor::fromRgb(*spec.background);
+        palette.setColor(QPalette::Window, colour);
+        palette.setColor(QPalette::Base, colour);
+        widget.setAutoFillBackground(true);
+    }
+    widget.setPalette(palette);
+}
+
+void applyDecoration(QLabel& label, Decoration decoration)
+{
+    switch (decoration) {
+    case Decoration::Plain:
+        label.setFrameStyle(QFrame::NoFrame);
+        break;
+    case Decoration::Banner:
+        label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label.setLineWidth(1);
+        break;
+    case Decoration::Heading:
+        label.setFrameStyle(QFrame::Panel | QFrame::Raised);
+        label.setLineWidth(2);
+        break;
+    case Decoration::Title:
+        label.setFrameStyle(QFrame::Box | QFrame::Sunken);
+        label.setLineWidth(1);
+        label.setMidLineWidth(1);
+        break;
+    }
+}
+
+const QPixmap& mascot()
+{
+    static const QPixmap picture(QStringLiteral(":/art/mascot.jpg"));
+    return picture;
+}
+
+QWidget* makeWidget(const ControlSpec& spec, QWidget& window)
+{
+    switch (spec.kind) {
+    case ControlKind::Label: {
+        QLabel* label = nullptr;
+        if (text(spec.name) == QStringLiteral("标签1"))
+            label = new RollingLabel(&window);
+        else if (text(spec.text).contains(QLatin1Char('\n')))
+            label = new SpacedLabel(&window);
+        else
+            label = new QLabel(&window);
+        label->setText(text(spec.text));
+        label->setAlignment(spec.alignment);
+        label->setWordWrap(spec.wordWrap);
+        label->setTextFormat(Qt::PlainText);
+        applyDecoration(*label, spec.decoration);
+        return label;
+    }
+    case ControlKind::PictureBox: {
+        auto* box = new QLabel(&window);
+        box->setFrameStyle(QFrame::NoFrame);
+        box->setPixmap(mascot().scaled(spec.geometry.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        box->setAlignment(spec.alignment);
+        return box;
+    }
+    case ControlKind::PushButton: {
+        auto* button = new QPushButton(text(spec.text), &window);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setAutoDefault(true);  // Enter clicks the button that has the focus
+        return button;
+    }
+    case ControlKind::PictureButton: {
+        auto* button = new PictureButton(mascot(), &window);
+        button->setText(text(spec.text));
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setDefault(true);
+        return button;
+    }
+    case ControlKind::ListBox: {
+        auto* list = new QListView(&window);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setFocusPolicy(Qt::StrongFocus);
+        list->setUniformItemSizes(true);
+        return list;
+    }
+    case ControlKind::GroupBox: {
+        auto* box = new QGroupBox(text(spec.text), &window);
+        box->setFocusPolicy(Qt::NoFocus);
+        return box;
+    }
+    case ControlKind::TabStrip: {
+        auto* tabs = new QTabBar(&window);
+        tabs->addTab(text(spec.text));
+        tabs->setDrawBase(false);
+        tabs->setFocusPolicy(Qt::NoFocus);
+        return tabs;
+    }
+    case ControlKind::Timer:
+    case ControlKind::FileDialog:
+        break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::span<const ControlSpec> controls()
+{
+    return kControls;
+}
+
+platform::FileDialogSettings fileDialogAtCreation()
+{
+    platform::FileDialogSettings settings;
+    settings.type = platform::FileDialogType::Open;
+    settings.fileName = QStringLiteral("抽奖名单");
+    settings.filter = QStringLiteral("*.txt");
+    settings.initialFilter = 0;
+    settings.initialDirectory = QStringLiteral("txt");
+    return settings;
+}
+
+void applyLayout(QWidget& window)
+{
+    std::vector<QWidget*> frontToBack;
+    for (const ControlSpec& spec : kControls) {
+        QObject* control = nullptr;
+        if (spec.kind == ControlKind::Timer) {
+            auto* timer = new QTimer(&window);
+            timer->setTimerType(Qt::PreciseTimer);
+            control = timer;
+        } else if (spec.kind == ControlKind::FileDialog) {
+            control = new FileDialogControl(&window);
+        } else {
+            QWidget* widget = makeWidget(spec, window);
+            widget->setGeometry(spec.geometry);
+            applyFont(*widget, spec.font);
+            applyColours(*widget, spec);
+            widget->setAccessibleName(text(spec.accessibleName));
+            if (spec.kind != ControlKind::PushButton && spec.kind != ControlKind::PictureButton &&
+                spec.kind != ControlKind::ListBox)
+                widget->setFocusPolicy(Qt::NoFocus);
+            frontToBack.push_back(widget);
+            control = widget;
+        }
+        control->setObjectName(text(spec.name));
+    }
+    // Raising from the back leaves the first row of the table on top.
+    for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it)
+        (*it)->raise();
+}
+
+}  // namespace ui

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+#include <QObject>
+#include <QRect>
+#include <Qt>
+#include <optional>
+#include <span>
+
+class QWidget;
+
+namespace ui {
+
+enum class ControlKind { TabStrip, Label, FileDialog, PushButton, PictureButton, PictureBox, Timer, ListBox, GroupBox };
+
+struct FontSpec {
+    const char16_t* face = nullptr;  // nullptr: the platform's default GUI font
+    int pixelHeight = 0;             // height of the characters themselves
+    int weight = 400;                // 400 normal, 700 bold
+};
+
+// Label frames, told apart by their look only.
+enum class Decoration { Plain = 0, Banner = 1, Heading = 2, Title = 3 };
+
+// One control of the window as it stands at creation.
+struct ControlSpec {
+    const char16_t* name;
+    ControlKind kind;
+    QRect geometry;  // in the window's client area; parts outside it are clipped
+    const char16_t* text;
+    FontSpec font;
+    std::optional<unsigned> textColour;  // 0xRRGGBB; none: the platform's
+    std::optional<unsigned> background;  // 0xRRGGBB; none: the window's own
+    Qt::Alignment alignment;
+    bool wordWrap;
+    Decoration decoration;
+    const char16_t* accessibleName;
+};
+
+inline constexpr QSize kWindowSize{1024, 800};
+inline constexpr QPoint kWindowPosition{50, 50};
+
+// The controls of the window, front to back.
+std::span<const ControlSpec> controls();
+
+// The settings the file dialog control holds at creation.
+platform::FileDialogSettings fileDialogAtCreation();
+
+// Creates every control of the table as a child of window, stacked as the table lists them.
+void applyLayout(QWidget& window);
+
+// The one file dialog of the window; the platform shows it with these settings.
+class FileDialogControl final : public QObject {
+    Q_OBJECT
+public:
+    explicit FileDialogControl(QObject* parent) : QObject(parent), settings(fileDialogAtCreation()) {}
+    platform::FileDialogSettings settings;
+};
+
+}  // namespace ui

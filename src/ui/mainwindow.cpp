@@ -1,0 +1,168 @@
+#include "mainwindow.h"
+
+#include "layout.h"
+#include "platform/diskfilesystem.h"
+#include "platform/qtdialogs.h"
+#include "platform/reseededrandom.h"
+#include "rollinglabel.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTimer>
+
+namespace ui {
+namespace {
+
+template <typename T>
+T* control(const QWidget& window, const char16_t* name)
+{
+    T* found = window.findChild<T*>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly);
+    Q_ASSERT(found);
+    return found;
+}
+
+template <typename T>
+T& ownOrGiven(T* given, std::unique_ptr<T>& own, auto make)
+{
+    if (given)
+        return *given;
+    own = make();
+    return *own;
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/art/window-icon-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() : MainWindow(Platform{}) {}
+
+MainWindow::MainWindow(Platform platform)
+{
+    setWindowTitle(kTitle);
+    setWindowIcon(programIcon());
+    applyLayout(*this);
+
+    m_number = control<RollingLabel>(*this, u"标签1");
+    m_prize = control<QLabel>(*this, u"奖");
+    m_drawButton = control<QPushButton>(*this, u"按钮1");
+    m_timer = control<QTimer>(*this, u"时钟1");
+    control<QListView>(*this, u"列表框1")->setModel(&m_winnerList);
+
+    auto& dialogs = ownOrGiven(platform.dialogs, m_ownDialogs,
+                               [this] { return std::make_unique<platform::QtDialogs>(this, kTitle); });
+    auto& files = ownOrGiven(platform.files, m_ownFiles, [] { return std::make_unique<platform::DiskFileSystem>(); });
+    auto& random =
+        ownOrGiven(platform.random, m_ownRandom, [] { return std::make_unique<platform::ReseededRandom>(); });
+    m_records = std::make_unique<records::WinnerRecords>(
+        m_winnerList, dialogs, files, control<FileDialogControl>(*this, u"通用对话框1")->settings);
+    m_draw = std::make_unique<draw::Draw>(static_cast<draw::DrawView&>(*this), m_winnerList, dialogs, random,
+                                          [this] { m_records->saveWinnerList(); });
+
+    connect(m_timer, &QTimer::timeout, this, [this] { m_draw->tick(); });
+    connect(m_drawButton, &QPushButton::clicked, this, [this] { m_draw->click(); });
+    connect(control<QPushButton>(*this, u"保存所有记录"), &QPushButton::clicked, this,
+            [this] { m_records->saveWinnerList(); });
+    connect(control<QPushButton>(*this, u"清空所有记录"), &QPushButton::clicked, this,
+            [this] { m_records->clearWinnerList(); });
+    connect(control<QPushButton>(*this, u"退出"), &QPushButton::clicked, this, [this] {
+        if (m_records->confirmExit())
+            leave();
+    });
+
+    // The creation handler: the draw is ready before the window can take a click or a tick.
+    m_draw->load();
+
+    setFixedSize(kWindowSize);
+    move(kWindowPosition);
+    m_drawButton->setFocus();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::showNumber(const QString& number)
+{
+    m_number->showNumber(number);
+}
+
+void MainWindow::showPrize(const QString& prize, std::optional<QColor> background)
+{
+    m_prize->setText(prize);
+    m_prize->setAlignment(Qt::AlignCenter);
+    m_prize->setWordWrap(true);
+    if (background) {
+        QPalette palette = m_prize->palette();
+        palette.setColor(QPalette::Window, *background);
+        m_prize->setPalette(palette);
+        m_prize->setAutoFillBackground(true);
+    }
+}
+
+void MainWindow::setDrawButton(const QString& caption, bool enabled)
+{
+    m_drawButton->setText(caption);
+    m_drawButton->setEnabled(enabled);
+}
+
+void MainWindow::setTimerPeriod(int milliseconds)
+{
+    if (milliseconds > 0) {
+        m_number->setRolling(true);
+        m_timer->start(milliseconds);
+    } else {
+        m_timer->stop();
+        m_number->setRolling(false);
+    }
+}
+
+void MainWindow::leave()
+{
+    m_leaving = true;
+    emit exitRequested();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Enter that no focused push button took clicks the draw button, as in a dialog with a default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_drawButton->isDefault()) {
+        m_drawButton->click();  // does nothing while the button is disabled
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing by the title bar or the window system asks the same question as the exit button, so an
+    // unsaved list of winners is not lost by a slip.
+    if (!m_leaving && !m_records->confirmExit()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (!m_leaving)
+        leave();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The window's outer frame is 1024 x 800; where the window system adds a frame, the client area is
+    // what remains, and the controls past its edges are clipped as designed.
+    QTimer::singleShot(0, this, [this] {
+        const QSize frame = frameGeometry().size() - geometry().size();
+        if (!frame.isEmpty() && frame != QSize(0, 0))
+            setFixedSize(kWindowSize - frame);
+    });
+}
+
+}  // namespace ui

@@ -1,0 +1,109 @@
+#include "rollinglabel.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <utility>
+
+RollingLabel::RollingLabel(QWidget* parent) : QLabel(parent)
+{
+    m_frame.setSingleShot(true);
+    m_frame.setTimerType(Qt::PreciseTimer);
+    connect(&m_frame, &QTimer::timeout, this, &RollingLabel::showPending);
+}
+
+void RollingLabel::setRolling(bool rolling)
+{
+    m_rolling = rolling;
+    if (!rolling) {
+        m_frame.stop();
+        const QString pending = std::exchange(m_pending, QString());
+        if (!pending.isNull())
+            showNumber(pending);
+    }
+}
+
+void RollingLabel::showNumber(const QString& number)
+{
+    if (!m_rolling) {
+        m_pending = QString();
+        setText(number);
+        repaint();  // the number frozen on the screen is the one recorded
+        return;
+    }
+    m_pending = number;
+    if (m_frame.isActive())
+        return;
+    const qint64 since = m_sinceFrame.isValid() ? m_sinceFrame.elapsed() : kFrameMilliseconds;
+    if (since >= kFrameMilliseconds)
+        showPending();
+    else
+        m_frame.start(static_cast<int>(kFrameMilliseconds - since));
+}
+
+void RollingLabel::showPending()
+{
+    if (m_pending.isNull())
+        return;
+    setText(m_pending);
+    m_pending = QString();
+    m_sinceFrame.start();
+}
+
+void RollingLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        m_digits = {};
+    QLabel::changeEvent(event);
+}
+
+void RollingLabel::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    if (!drawDigits(painter)) {
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+}
+
+bool RollingLabel::drawDigits(QPainter& painter)
+{
+    const QString caption = text();
+    if (caption.isEmpty() || frameStyle() != QFrame::NoFrame || alignment() != Qt::AlignCenter)
+        return false;
+    for (QChar c : caption) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+
+    const QFontMetricsF metrics(font());
+    const qreal pad = metrics.height() / 4;
+    const qreal ratio = devicePixelRatioF();
+    if (m_digits[0].isNull()) {
+        for (int d = 0; d < 10; ++d) {
+            const QString digit(QLatin1Char(char('0' + d)));
+            m_advances[d] = metrics.horizontalAdvance(digit);
+            const QSizeF size(m_advances[d] + 2 * pad, metrics.height() + 2 * pad);
+            QPixmap glyph((size * ratio).toSize());
+            glyph.setDevicePixelRatio(ratio);
+            glyph.fill(Qt::transparent);
+            QPainter glyphPainter(&glyph);
+            glyphPainter.setFont(font());
+            glyphPainter.setPen(palette().color(foregroundRole()));
+            glyphPainter.drawText(QPointF(pad, pad + metrics.ascent()), digit);
+            m_digits[d] = glyph;
+        }
+    }
+
+    qreal width = 0;
+    for (QChar c : caption)
+        width += m_advances[c.unicode() - '0'];
+    const QRectF area = contentsRect();
+    qreal x = area.left() + (area.width() - width) / 2;
+    const qreal top = area.top() + (area.height() - metrics.height()) / 2;
+    for (QChar c : caption) {
+        const int d = c.unicode() - '0';
+        painter.drawPixmap(QPointF(x - pad, top - pad), m_digits[d]);
+        x += m_advances[d];
+    }
+    return true;
+}
