@@ -1,0 +1,350 @@
+// Saving, clearing and leaving, driven through the window's buttons with scripted dialogs.
+
+#include "faultyfilesystem.h"
+#include "fixedseedrandom.h"
+#include "modal.h"
+#include "scripteddialogs.h"
+#include "ui/mainwindow.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using platform::Answer;
+using platform::MessageCode;
+
+namespace {
+
+struct Rig {
+    ScriptedDialogs dialogs;
+    FaultyFileSystem files;
+    FixedSeedRandom random{7};
+    ui::MainWindow window{{&dialogs, &files, &random}};
+
+    QPushButton* button(const char16_t* name)
+    {
+        return window.findChild<QPushButton*>(QString::fromUtf16(name));
+    }
+    void click(const char16_t* name) { button(name)->click(); }
+    QStringList list() const { return const_cast<ui::MainWindow&>(window).winnerList().stringList(); }
+    void append(const QString& line)
+    {
+        auto& model = window.winnerList();
+        model.insertRows(model.rowCount(), 1);
+        model.setData(model.index(model.rowCount() - 1), line);
+    }
+};
+
+QByteArray gbk(const QStringList& lines)
+{
+    QStringEncoder encoder("GBK");
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += encoder.encode(line) + "\r\n";
+    return bytes;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
+}
+
+QString describe(const ScriptedDialogs::Box& box)
+{
+    return QString::number(int(box.code)) + QLatin1Char('|') + box.title + QLatin1Char('|') + box.text;
+}
+
+const QString kOld = QStringLiteral("[1]旧名单");
+
+}  // namespace
+
+class TestRecords : public QObject {
+    Q_OBJECT
+private slots:
+    void saveScenarios_data();
+    void saveScenarios();
+    void saveDialogSettings();
+    void clearing_data();
+    void clearing();
+    void leaving_data();
+    void leaving();
+    void realDialogsSaveChineseName();
+};
+
+void TestRecords::saveScenarios_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("boxes");  // code|title|text, {dir} for the folder of the files
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("lines");  // the file's expected lines; ["<absent>"] for no file
+    QTest::addColumn<QString>("known");      // saveFileName afterwards, relative to {dir}
+
+    const QString saved = QStringLiteral("64||{dir}/out.txt\r\n保存成功！");
+    const QString failed = QStringLiteral("48|失败|文件另存为失败！");
+    const QString clearQuestion = QStringLiteral("36||清空后数据将无法恢复！\r\n真的清除所有的号码列表？");
+    const QStringList absent{QStringLiteral("<absent>")};
+
+    QTest::newRow("empty list, no file yet")
+        << QStringList{"save"} << QStringList{QStringLiteral("64||没有一个号码，何必保存呢？")} << 0
+        << "out.txt" << absent << "";
+    QTest::newRow("dialog cancelled twice")
+        << QStringList{"add [1]纪念奖", "dialog cancel", "save", "dialog cancel", "save"} << QStringList{} << 2
+        << "out.txt" << absent << "";
+    QTest::newRow("new file")
+        << QStringList{"add [1]纪念奖", "add 6481", "dialog out.txt", "save"} << QStringList{saved} << 1
+        << "out.txt" << QStringList{"[1]纪念奖", "6481"} << "out.txt";
+    QTest::newRow("existing file replaced")
+        << QStringList{"add [1]纪念奖", "add 6481", "dialog existing.txt", "save"}
+        << QStringList{QStringLiteral("64||{dir}/existing.txt\r\n保存成功！")} << 1 << "existing.txt"
+        << QStringList{"[1]纪念奖", "6481"} << "existing.txt";
+    QTest::newRow("remembered file rewritten whole")
+        << QStringList{"add [1]纪念奖", "add 6481", "dialog out.txt", "save", "add [2]纪念奖", "add 8999",
+                       "dialog elsewhere.txt", "save"}
+        << QStringList{saved, saved} << 1 << "out.txt"
+        << QStringList{"[1]纪念奖", "6481", "[2]纪念奖", "8999"} << "out.txt";
+    QTest::newRow("clear then save leaves 0 bytes")
+        << QStringList{"add [1]纪念奖", "add 6481", "dialog out.txt", "save", "clear yes", "save"}
+        << QStringList{saved, clearQuestion, saved} << 1 << "out.txt" << QStringList{} << "out.txt";
+    QTest::newRow("failure through the dialog, then the dialog again")
+        << QStringList{"add [1]纪念奖", "break", "dialog out.txt", "save", "mend", "dialog out.txt", "save"}
+        << QStringList{failed, saved} << 2 << "out.txt" << QStringList{"[1]纪念奖"} << "out.txt";
+    QTest::newRow("failure on the known file, then that file again")
+        << QStringList{"add [1]纪念奖", "dialog out.txt", "save", "add 6481", "break", "save", "mend", "save"}
+        << QStringList{saved, failed, saved} << 1 << "out.txt" << QStringList{"[1]纪念奖", "6481"} << "out.txt";
+    QTest::newRow("a write failing half way keeps the earlier save")
+        << QStringList{"add [1]纪念奖", "dialog out.txt", "save", "add 6481", "fail line 2", "save"}
+        << QStringList{saved, failed} << 1 << "out.txt" << QStringList{"[1]纪念奖"} << "out.txt";
+}
+
+void TestRecords::saveScenarios()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, boxes);
+    QFETCH(int, dialogs);
+    QFETCH(QString, file);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, known);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = QDir::toNativeSeparators(dir.path());
+    {
+        QFile existing(dir.filePath(QStringLiteral("existing.txt")));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write(gbk({kOld}));
+    }
+
+    Rig rig;
+    for (const QString& step : steps) {
+        const QString argument = step.section(QLatin1Char(' '), 1);
+        if (step.startsWith(QLatin1String("add ")))
+            rig.append(argument);
+        else if (step == QLatin1String("dialog cancel"))
+            rig.dialogs.files.push_back(QString());
+        else if (step.startsWith(QLatin1String("dialog ")))
+            rig.dialogs.files.push_back(folder + QLatin1Char('/') + argument);
+        else if (step == QLatin1String("save"))
+            rig.click(u"保存所有记录");
+        else if (step.startsWith(QLatin1String("clear "))) {
+            rig.dialogs.answers.push_back(argument == QLatin1String("yes") ? Answer::Yes : Answer::No);
+            rig.click(u"清空所有记录");
+        } else if (step == QLatin1String("break"))
+            rig.files.failOpen = true;
+        else if (step.startsWith(QLatin1String("fail line ")))
+            rig.files.failAtLine = step.section(QLatin1Char(' '), 2).toInt();
+        else if (step == QLatin1String("mend"))
+            rig.files.failOpen = false;
+        else
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+    }
+
+    QStringList shown;
+    for (const auto& box : rig.dialogs.boxes)
+        shown << describe(box);
+    boxes.replaceInStrings(QStringLiteral("{dir}"), folder);
+    QCOMPARE(shown, boxes);
+    QCOMPARE(int(rig.dialogs.fileDialogs.size()), dialogs);
+    const QByteArray expected = lines == QStringList{QStringLiteral("<absent>")} ? QByteArray("<absent>") : gbk(lines);
+    QCOMPARE(readAll(dir.filePath(file)), expected);
+    QCOMPARE(rig.window.records().saveFileName, known.isEmpty() ? QString() : folder + QLatin1Char('/') + known);
+    // No save leaves a temporary file behind.
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.removeAll(QStringLiteral("existing.txt"));
+    left.removeAll(file);
+    QCOMPARE(left, QStringList{});
+}
+
+void TestRecords::saveDialogSettings()
+{
+    Rig rig;
+    rig.append(QStringLiteral("[1]纪念奖"));
+    const QString before = QDir::currentPath();
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    rig.click(u"保存所有记录");
+    QDir::setCurrent(before);
+
+    QCOMPARE(int(rig.dialogs.fileDialogs.size()), 1);
+    const auto& shown = rig.dialogs.fileDialogs.front();
+    QCOMPARE(shown.type, platform::FileDialogType::Save);
+    QCOMPARE(shown.initialDirectory, QDir::toNativeSeparators(QDir(dir.path()).canonicalPath()));
+    QCOMPARE(shown.title, QStringLiteral("保存号码"));
+    QCOMPARE(shown.initialFilter, 0);
+    QCOMPARE(shown.fileName, QStringLiteral("抽奖名单"));
+    QCOMPARE(shown.filter, QStringLiteral("*.txt"));
+    QCOMPARE(shown.defaultExtension, QString());
+    QVERIFY(rig.dialogs.boxes.empty());  // a cancelled dialog shows nothing
+}
+
+void TestRecords::clearing_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("rolling");
+    QTest::newRow("yes, stopped") << true << false;
+    QTest::newRow("no, stopped") << false << false;
+    QTest::newRow("yes, while rolling") << true << true;
+    QTest::newRow("no, while rolling") << false << true;
+}
+
+void TestRecords::clearing()
+{
+    QFETCH(bool, yes);
+    QFETCH(bool, rolling);
+
+    Rig rig;
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.txt"));
+    auto* drawButton = rig.button(u"按钮1");
+    for (int i = 0; i < 3; ++i) {
+        drawButton->click();
+        rig.window.draw().tick();
+        drawButton->click();
+    }
+    rig.dialogs.files.push_back(out);
+    rig.click(u"保存所有记录");
+    if (rolling)
+        drawButton->click();
+    const QStringList listBefore = rig.list();
+    const draw::DrawState stateBefore = rig.window.draw().state();
+    const QString captionBefore = drawButton->text();
+    auto* timer = rig.window.findChild<QTimer*>(QStringLiteral("时钟1"));
+    QCOMPARE(timer->isActive(), rolling);
+    rig.dialogs.boxes.clear();
+
+    rig.dialogs.answers.push_back(yes ? Answer::Yes : Answer::No);
+    rig.click(u"清空所有记录");
+
+    QCOMPARE(int(rig.dialogs.boxes.size()), 1);
+    QCOMPARE(rig.dialogs.boxes.front(),
+             (ScriptedDialogs::Box{QStringLiteral("清空后数据将无法恢复！\r\n真的清除所有的号码列表？"),
+                                   MessageCode::YesNoQuestion, QString()}));
+    QCOMPARE(rig.list(), yes ? QStringList{} : listBefore);
+    QCOMPARE(rig.window.draw().state().drawPosition, stateBefore.drawPosition);
+    QCOMPARE(rig.window.draw().state().numberPool, stateBefore.numberPool);
+    QCOMPARE(rig.window.records().saveFileName, QDir::toNativeSeparators(out));
+    QCOMPARE(drawButton->text(), captionBefore);
+    QCOMPARE(timer->isActive(), rolling);
+
+    // The numbering goes on where it was.
+    if (!rolling)
+        drawButton->click();
+    rig.window.draw().tick();
+    drawButton->click();
+    QCOMPARE(rig.list().at(rig.list().size() - 2), QStringLiteral("[4]纪念奖"));
+}
+
+void TestRecords::leaving_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("byClose");
+    QTest::newRow("exit button, yes") << true << false;
+    QTest::newRow("exit button, no") << false << false;
+    QTest::newRow("window closed, yes") << true << true;
+    QTest::newRow("window closed, no") << false << true;
+}
+
+void TestRecords::leaving()
+{
+    QFETCH(bool, yes);
+    QFETCH(bool, byClose);
+
+    Rig rig;
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+    auto* drawButton = rig.button(u"按钮1");
+    drawButton->click();
+    rig.window.draw().tick();
+    drawButton->click();
+    drawButton->click();  // rolling again
+    const QStringList listBefore = rig.list();
+    QSignalSpy exits(&rig.window, &ui::MainWindow::exitRequested);
+
+    rig.dialogs.answers.push_back(yes ? Answer::Yes : Answer::No);
+    if (byClose)
+        rig.window.close();
+    else
+        rig.click(u"退出");
+
+    QCOMPARE(int(rig.dialogs.boxes.size()), 1);
+    QCOMPARE(rig.dialogs.boxes.front(), (ScriptedDialogs::Box{QStringLiteral("你的数据已经保存了吗？"),
+                                                              MessageCode::YesNoQuestion, QString()}));
+    QCOMPARE(exits.count(), yes ? 1 : 0);
+    QCOMPARE(rig.window.isVisible(), !(yes && byClose));
+    QCOMPARE(rig.list(), listBefore);
+    QCOMPARE(rig.files.opened, 0);  // leaving saves nothing
+    QCOMPARE(drawButton->text(), QStringLiteral("正在滚动"));
+    QVERIFY(rig.window.findChild<QTimer*>(QStringLiteral("时钟1"))->isActive());
+}
+
+void TestRecords::realDialogsSaveChineseName()
+{
+    QTemporaryDir dir;
+    const QString path = QDir::toNativeSeparators(dir.filePath(QStringLiteral("获奖名单一.txt")));
+    ui::MainWindow window;  // Qt's own message boxes and file dialog, the real disk
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto& model = window.winnerList();
+    model.setStringList({QStringLiteral("[1]纪念奖"), QStringLiteral("6481")});
+
+    QString dialogTitle, message, messageTitle;
+    modal::onNext([&](QWidget* dialog) {
+        dialogTitle = dialog->windowTitle();
+        auto* name = qobject_cast<QLineEdit*>(dialog->focusWidget());
+        QVERIFY(name);
+        name->clear();
+        modal::type(dialog, path);
+        modal::onNext([&](QWidget* box) {
+            message = static_cast<QMessageBox*>(box)->text();
+            messageTitle = box->windowTitle();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    window.findChild<QPushButton*>(QStringLiteral("保存所有记录"))->click();
+
+    QVERIFY(!modal::timedOut());
+    QCOMPARE(dialogTitle, QStringLiteral("保存号码"));
+    QCOMPARE(message, path + QStringLiteral("\n保存成功！"));
+    QCOMPARE(messageTitle, ui::MainWindow::kTitle);
+    QCOMPARE(readAll(path), gbk({QStringLiteral("[1]纪念奖"), QStringLiteral("6481")}));
+    QCOMPARE(window.records().saveFileName, path);
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    TestRecords test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_records.moc"

@@ -1,0 +1,293 @@
+// Saves that fail on the real file system: the operator gets the failure message and loses nothing.
+
+#include "fixedseedrandom.h"
+#include "platform/diskfilesystem.h"
+#include "scripteddialogs.h"
+#include "ui/mainwindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QString kFailed = QStringLiteral("文件另存为失败！");
+
+struct Rig {
+    ScriptedDialogs dialogs;
+    platform::DiskFileSystem files;
+    FixedSeedRandom random{3};
+    ui::MainWindow window{{&dialogs, &files, &random}};
+
+    explicit Rig(int lines)
+    {
+        QStringList list;
+        for (int i = 1; i <= lines; ++i)
+            list << QStringLiteral("[%1]纪念奖").arg(i) << QString::number(1000 + i);
+        window.winnerList().setStringList(list);
+    }
+    void save() { window.findChild<QPushButton*>(QStringLiteral("保存所有记录"))->click(); }
+};
+
+// What a path holds, to tell that a failed save left it alone.
+QString snapshot(const QString& path)
+{
+#ifdef Q_OS_LINUX
+    struct stat st {};
+    if (lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("absent");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("pipe");
+    if (S_ISCHR(st.st_mode))
+        return QStringLiteral("device %1,%2").arg(major(st.st_rdev)).arg(minor(st.st_rdev));
+#endif
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("folder: ") + QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u',');
+    if (!info.exists())
+        return QStringLiteral("absent");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unreadable");
+    return QStringLiteral("file: ") + QString::fromLatin1(file.readAll().toHex());
+}
+
+bool isRoot()
+{
+#ifdef Q_OS_LINUX
+    return geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    return QProcess::execute(program, arguments) == 0;
+}
+
+// Checks one failed save: the message, the target as it was, the list kept, no temporary file left.
+void checkFailed(Rig& rig, const QString& target, const QString& before, const QString& knownBefore)
+{
+    QCOMPARE(int(rig.dialogs.boxes.size()), 1);
+    QCOMPARE(rig.dialogs.boxes.back(),
+             (ScriptedDialogs::Box{kFailed, platform::MessageCode::OkWarning, QStringLiteral("失败")}));
+    QCOMPARE(snapshot(target), before);
+    QCOMPARE(rig.window.records().saveFileName, knownBefore);
+    QVERIFY(rig.window.winnerList().rowCount() > 0);
+    const QFileInfo info(target);
+    const QDir folder = info.dir();
+    if (folder.exists()) {
+        const QStringList temporaries =
+            folder.entryList({info.fileName() + QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden);
+        QCOMPARE(temporaries, QStringList{});
+    }
+}
+
+}  // namespace
+
+class TestSaveFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void badNames_data();
+    void badNames();
+    void fullDisk_data();
+    void fullDisk();
+    void readOnly_data();
+    void readOnly();
+};
+
+void TestSaveFaults::badNames_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder that does not exist") << "missing folder";
+    QTest::newRow("name is a folder") << "folder";
+    QTest::newRow("parent is a file") << "parent file";
+#ifdef Q_OS_LINUX
+    QTest::newRow("name is a pipe") << "pipe";
+    if (isRoot())
+        QTest::newRow("name is a device") << "device";
+#endif
+}
+
+void TestSaveFaults::badNames()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString target;
+    if (kind == QLatin1String("missing folder")) {
+        target = dir.filePath(QStringLiteral("没有/名单.txt"));
+    } else if (kind == QLatin1String("folder")) {
+        target = dir.filePath(QStringLiteral("名单.txt"));
+        QVERIFY(QDir().mkpath(target + QStringLiteral("/inside")));
+    } else if (kind == QLatin1String("parent file")) {
+        QFile parent(dir.filePath(QStringLiteral("plain")));
+        QVERIFY(parent.open(QIODevice::WriteOnly));
+        parent.write("kept\r\n");
+        parent.close();
+        target = dir.filePath(QStringLiteral("plain/名单.txt"));
+#ifdef Q_OS_LINUX
+    } else if (kind == QLatin1String("pipe")) {
+        target = dir.filePath(QStringLiteral("pipe"));
+        QVERIFY(mkfifo(QFile::encodeName(target).constData(), 0666) == 0);
+    } else if (kind == QLatin1String("device")) {
+        // A device node of our own, like /dev/null, that replacing would destroy.
+        target = dir.filePath(QStringLiteral("null"));
+        QVERIFY(mknod(QFile::encodeName(target).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
+#endif
+    }
+    const QString parent = QFileInfo(target).path();
+    const QString before = snapshot(target);
+    const QString parentBefore = snapshot(parent);
+
+    Rig rig(3);
+    rig.dialogs.files.push_back(target);
+    rig.save();
+
+    checkFailed(rig, target, before, QString());
+    QCOMPARE(snapshot(parent), parentBefore);
+    // The next save asks for a file again.
+    rig.save();
+    QCOMPARE(int(rig.dialogs.fileDialogs.size()), 2);
+}
+
+void TestSaveFaults::fullDisk_data()
+{
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<int>("freeBytes");
+    QTest::addColumn<int>("entries");
+    QTest::newRow("list larger than the space left, through the dialog") << false << 4096 << 3000;
+    QTest::newRow("list larger than the space left, known file") << true << 4096 << 3000;
+    QTest::newRow("no space at all, short list, through the dialog") << false << 0 << 2;
+    QTest::newRow("no space at all, short list, known file") << true << 0 << 2;
+}
+
+void TestSaveFaults::fullDisk()
+{
+    QFETCH(bool, known);
+    QFETCH(int, freeBytes);
+    QFETCH(int, entries);
+    // A small disk of our own: never a save to /dev/full as root, which would replace the device.
+    if (!isRoot())
+        QSKIP("mounting a small tmpfs needs root");
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(disk));
+    if (!run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                       QStringLiteral("size=64k"), QStringLiteral("tmpfs"), disk}))
+        QSKIP("this machine does not let the test mount a tmpfs");
+    const auto unmount = qScopeGuard([&] { run(QStringLiteral("umount"), {disk}); });
+
+    const QString target = disk + QStringLiteral("/名单.txt");
+    Rig rig(2);
+    if (known) {
+        rig.dialogs.files.push_back(target);
+        rig.save();
+        QCOMPARE(rig.window.records().saveFileName, target);
+        rig.dialogs.boxes.clear();
+    } else {
+        QFile previous(target);
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("[1]old\r\n");
+    }
+    // Fill the disk but for freeBytes, then save the list.
+    {
+        QFile filler(disk + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(512, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    const QString filler = disk + QStringLiteral("/filler");
+    QVERIFY(QFile::resize(filler, QFileInfo(filler).size() - freeBytes));
+    QStringList big;
+    for (int i = 0; i < entries; ++i)
+        big << QStringLiteral("[%1]纪念奖").arg(i) << QString::number(1000 + i % 9000);
+    rig.window.winnerList().setStringList(big);
+
+    const QString before = snapshot(target);
+    if (!known)
+        rig.dialogs.files.push_back(target);
+    rig.save();
+    checkFailed(rig, target, before, known ? target : QString());
+}
+
+void TestSaveFaults::readOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("read-only file, through the dialog") << "file" << false;
+    QTest::newRow("read-only file, known") << "file" << true;
+    QTest::newRow("read-only folder, through the dialog") << "folder" << false;
+    QTest::newRow("read-only folder, known") << "folder" << true;
+}
+
+void TestSaveFaults::readOnly()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, known);
+    if (isRoot()) {
+        // Permission bits stop nothing for root: run this case again as an ordinary user.
+        const QString row = QString::fromLatin1(QTest::currentDataTag());
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                     QCoreApplication::applicationFilePath(), QStringLiteral("readOnly:") + row});
+        if (!child.waitForStarted())
+            QSKIP("setpriv is not available to drop root");
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        return;
+    }
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("名单夹"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/名单.txt");
+    Rig rig(2);
+    if (known) {
+        rig.dialogs.files.push_back(target);
+        rig.save();
+        QCOMPARE(rig.window.records().saveFileName, target);
+        rig.dialogs.boxes.clear();
+    } else {
+        QFile previous(target);
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("[1]old\r\n");
+    }
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (kind == QLatin1String("file"))
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner));
+    else
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+    rig.window.winnerList().setStringList({QStringLiteral("[1]纪念奖"), QStringLiteral("6481")});
+    const QString before = snapshot(target);
+    if (!known)
+        rig.dialogs.files.push_back(target);
+    rig.save();
+    checkFailed(rig, target, before, known ? target : QString());
+}
+
+int main(int argc, char** argv)
+{
+    // The ordinary user of the read-only cases has no home and no runtime folder.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
+    QApplication app(argc, argv);
+    TestSaveFaults test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_savefaults.moc"
