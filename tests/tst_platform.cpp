@@ -1,4 +1,142 @@
+// The platform layer: GBK lines, message box codes, the file dialog's settings, and a real box's answers.
+
+#include "modal.h"
+#include "platform/gbk.h"
+#include "platform/qtdialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
-class Testplatform : public QObject { Q_OBJECT private slots: void placeholder() { QSKIP("not yet"); } };
-QTEST_MAIN(Testplatform)
+
+using platform::Answer;
+using platform::MessageCode;
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void gbkLines_data();
+    void gbkLines();
+    void messageBoxCodes_data();
+    void messageBoxCodes();
+    void realMessageBoxAnswers_data();
+    void realMessageBoxAnswers();
+    void fileDialogSettings();
+};
+
+void TestPlatform::gbkLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");  // hex; empty: the text cannot be written as GBK
+    QTest::newRow("heading line") << QStringLiteral("[1]纪念奖") << QByteArray("5b315dbccdc4eebdb10d0a");
+    QTest::newRow("number line") << QStringLiteral("6481") << QByteArray("363438310d0a");
+    QTest::newRow("closing line") << QStringLiteral("[60]完") << QByteArray("5b36305dcdea0d0a");
+    QTest::newRow("first prize") << QStringLiteral("[59]一等奖") << QByteArray("5b35395dd2bbb5c8bdb10d0a");
+    QTest::newRow("empty line") << QString() << QByteArray("0d0a");
+    QTest::newRow("full-width marks") << QStringLiteral("！，？") << QByteArray("a3a1a3aca3bf0d0a");
+    QTest::newRow("not in GBK") << QStringLiteral("한") << QByteArray();
+}
+
+void TestPlatform::gbkLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    const auto line = platform::gbkLine(text);
+    if (bytes.isEmpty())
+        QVERIFY(!line);
+    else
+        QCOMPARE(line.value_or("<none>").toHex(), bytes);
+}
+
+void TestPlatform::messageBoxCodes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("shownTitle");
+    QTest::newRow("0: OK, no icon") << 0 << "已抽完" << int(QMessageBox::Ok) << int(QMessageBox::NoIcon) << "已抽完";
+    QTest::newRow("36: Yes and No, question") << 36 << "" << int(QMessageBox::Yes | QMessageBox::No)
+                                              << int(QMessageBox::Question) << "抽奖程序";
+    QTest::newRow("48: OK, warning") << 48 << "失败" << int(QMessageBox::Ok) << int(QMessageBox::Warning) << "失败";
+    QTest::newRow("64: OK, information") << 64 << "" << int(QMessageBox::Ok) << int(QMessageBox::Information)
+                                         << "抽奖程序";
+}
+
+void TestPlatform::messageBoxCodes()
+{
+    QFETCH(int, code);
+    QFETCH(QString, title);
+    QFETCH(int, buttons);
+    QFETCH(int, icon);
+    QFETCH(QString, shownTitle);
+    platform::QtDialogs dialogs(nullptr, QStringLiteral("抽奖程序"));
+    const auto box = dialogs.makeMessageBox(QStringLiteral("清空后数据将无法恢复！\r\n真的清除所有的号码列表？"),
+                                            MessageCode(code), title);
+    QCOMPARE(int(box->standardButtons()), buttons);
+    QCOMPARE(int(box->icon()), icon);
+    QCOMPARE(box->windowTitle(), shownTitle);
+    QCOMPARE(box->text(), QStringLiteral("清空后数据将无法恢复！\n真的清除所有的号码列表？"));
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+}
+
+void TestPlatform::realMessageBoxAnswers_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes by its access key") << 36 << int(Qt::Key_Y) << int(Answer::Yes);
+    QTest::newRow("No by its access key") << 36 << int(Qt::Key_N) << int(Answer::No);
+    QTest::newRow("Escape on a question is No") << 36 << int(Qt::Key_Escape) << int(Answer::No);
+    QTest::newRow("OK by Enter") << 64 << int(Qt::Key_Return) << int(Answer::Ok);
+}
+
+void TestPlatform::realMessageBoxAnswers()
+{
+    QFETCH(int, code);
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    platform::QtDialogs dialogs(&window, QStringLiteral("抽奖程序"));
+    modal::onNext([key](QWidget* box) {
+        const auto modifier = key == Qt::Key_Y || key == Qt::Key_N ? Qt::AltModifier : Qt::NoModifier;
+        QTest::keyClick(box->focusWidget(), Qt::Key(key), modifier);
+    });
+    const Answer got = dialogs.messageBox(QStringLiteral("你的数据已经保存了吗？"), MessageCode(code));
+    QVERIFY(!modal::timedOut());
+    QCOMPARE(int(got), answer);
+}
+
+void TestPlatform::fileDialogSettings()
+{
+    platform::FileDialogSettings settings;
+    settings.type = platform::FileDialogType::Save;
+    settings.title = QStringLiteral("保存号码");
+    settings.fileName = QStringLiteral("抽奖名单");
+    settings.filter = QStringLiteral("*.txt");
+    settings.initialFilter = 0;
+    settings.initialDirectory = QDir::tempPath();
+    platform::QtDialogs dialogs(nullptr, QStringLiteral("抽奖程序"));
+    const auto dialog = dialogs.makeFileDialog(settings);
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("保存号码"));
+    QCOMPARE(dialog->directory().canonicalPath(), QDir(QDir::tempPath()).canonicalPath());
+    QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("*.txt")});
+    QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("*.txt"));
+    QCOMPARE(dialog->defaultSuffix(), QString());
+    QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("抽奖名单"));
+    QVERIFY(dialog->windowModality() != Qt::NonModal);
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    TestPlatform test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_platform.moc"

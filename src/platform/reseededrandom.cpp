@@ -20,13 +20,20 @@ ReseededRandom::ReseededRandom(Source entropy, Source clock)
     reseed();
 }
 
+ReseededRandom::SplitMix64::result_type ReseededRandom::SplitMix64::operator()()
+{
+    result_type z = (m_state += 0x9e3779b97f4a7c15);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+    return z ^ (z >> 31);
+}
+
 void ReseededRandom::reseed()
 {
-    const std::uint64_t fresh = m_entropy();
-    const std::uint64_t now = m_clock();
-    std::seed_seq seed{static_cast<std::uint32_t>(fresh), static_cast<std::uint32_t>(fresh >> 32),
-                       static_cast<std::uint32_t>(now), static_cast<std::uint32_t>(now >> 32)};
-    m_engine.seed(seed);
+    // The clock goes through the mixer first, so that its few changing low bits spread over the word.
+    SplitMix64 clock;
+    clock.seed(m_clock());
+    m_engine.seed(m_entropy() ^ clock());
 }
 
 int ReseededRandom::between(int low, int high)

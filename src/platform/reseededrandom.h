@@ -10,6 +10,9 @@ namespace platform {
 
 // A generator that every re-seed draws afresh from an entropy source mixed with a clock. The entropy alone
 // makes the picks unpredictable from the instant of a stop; the clock only adds to it.
+//
+// A re-seed comes at every tick, so the engine is one whose whole state is a single 64-bit word
+// (SplitMix64): seeding it costs nothing, where seeding a Mersenne Twister costs some 15 microseconds.
 class ReseededRandom final : public Random {
 public:
     using Source = std::function<std::uint64_t()>;
@@ -22,10 +25,22 @@ public:
     void reseed() override;
     int between(int low, int high) override;
 
+    class SplitMix64 {
+    public:
+        using result_type = std::uint64_t;
+        static constexpr result_type min() { return 0; }
+        static constexpr result_type max() { return ~result_type{0}; }
+        void seed(result_type state) { m_state = state; }
+        result_type operator()();
+
+    private:
+        result_type m_state = 0;
+    };
+
 private:
     Source m_entropy;
     Source m_clock;
-    std::mt19937 m_engine;
+    SplitMix64 m_engine;
 };
 
 }  // namespace platform

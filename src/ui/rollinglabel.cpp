@@ -51,7 +51,8 @@ void RollingLabel::showPending()
 
 void RollingLabel::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
+        event->type() == QEvent::ContentsRectChange)
         m_digits = {};
     QLabel::changeEvent(event);
 }
@@ -76,20 +77,23 @@ bool RollingLabel::drawDigits(QPainter& painter)
     }
 
     const QFontMetricsF metrics(font());
-    const qreal pad = metrics.height() / 4;
-    const qreal ratio = devicePixelRatioF();
+    const QRectF area = contentsRect();
+    const qreal pad = metrics.height() / 4;  // room for glyphs that reach past their advance
     if (m_digits[0].isNull()) {
+        // Each digit is drawn as the label would draw it, centred on the label's height.
+        const qreal ratio = devicePixelRatioF();
         for (int d = 0; d < 10; ++d) {
             const QString digit(QLatin1Char(char('0' + d)));
             m_advances[d] = metrics.horizontalAdvance(digit);
-            const QSizeF size(m_advances[d] + 2 * pad, metrics.height() + 2 * pad);
+            const QSizeF size(m_advances[d] + 2 * pad, area.height());
             QPixmap glyph((size * ratio).toSize());
             glyph.setDevicePixelRatio(ratio);
             glyph.fill(Qt::transparent);
             QPainter glyphPainter(&glyph);
             glyphPainter.setFont(font());
             glyphPainter.setPen(palette().color(foregroundRole()));
-            glyphPainter.drawText(QPointF(pad, pad + metrics.ascent()), digit);
+            glyphPainter.drawText(QRectF(pad, 0, m_advances[d], area.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                                  digit);
             m_digits[d] = glyph;
         }
     }
@@ -97,12 +101,10 @@ bool RollingLabel::drawDigits(QPainter& painter)
     qreal width = 0;
     for (QChar c : caption)
         width += m_advances[c.unicode() - '0'];
-    const QRectF area = contentsRect();
     qreal x = area.left() + (area.width() - width) / 2;
-    const qreal top = area.top() + (area.height() - metrics.height()) / 2;
     for (QChar c : caption) {
         const int d = c.unicode() - '0';
-        painter.drawPixmap(QPointF(x - pad, top - pad), m_digits[d]);
+        painter.drawPixmap(QPointF(x - pad, area.top()), m_digits[d]);
         x += m_advances[d];
     }
     return true;
