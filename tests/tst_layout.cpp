@@ -56,8 +56,10 @@ void TestLayout::window()
     QCOMPARE(rig.window.size(), QSize(1024, 800));
     QCOMPARE(rig.window.minimumSize(), rig.window.maximumSize());  // not resizable
     QCOMPARE(rig.window.pos(), QPoint(50, 50));
-    QVERIFY(!rig.window.windowIcon().isNull());
-    QCOMPARE(rig.window.windowIcon().availableSizes().size(), 5);
+    rig.window.show();
+    QTRY_VERIFY(!rig.window.windowIcon().isNull());  // set just after the first frame
+    QCOMPARE(rig.window.windowIcon().availableSizes(),
+             (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {256, 256}}));
     QCOMPARE(rig.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 19);
 }
 

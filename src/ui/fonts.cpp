@@ -3,9 +3,13 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QSet>
 #include <QStringList>
 
 namespace ui {
+namespace {
+QSet<QString> g_available;
+}
 
 void installFontSubstitutes()
 {
@@ -22,15 +26,24 @@ void installFontSubstitutes()
     };
     const QStringList installed = QFontDatabase::families();
     for (const auto& [face, substitute] : faces) {
-        if (!installed.contains(face))
+        if (installed.contains(face)) {
+            g_available.insert(face);
+        } else if (installed.contains(substitute)) {
             QFont::insertSubstitution(face, substitute);
+            g_available.insert(face);
+        }
     }
-    // The default GUI font keeps its size but draws Chinese with Simplified Chinese glyphs.
+    // The default GUI font keeps its family and size, and draws Chinese with Simplified Chinese glyphs.
     QFont font = QGuiApplication::font();
     if (installed.contains(sans)) {
-        font.setFamilies({sans});
+        font.setFamilies({font.family(), sans});
         QGuiApplication::setFont(font);
     }
+}
+
+bool faceAvailable(const QString& face)
+{
+    return g_available.contains(face);
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "layout.h"
 
+#include "fonts.h"
 #include "picturebutton.h"
 #include "rollinglabel.h"
 #include "spacedlabel.h"
@@ -69,6 +70,10 @@ void applyFont(QWidget& widget, const FontSpec& spec)
     if (!spec.face)
         return;
     QFont font(text(spec.face));
+    // The face holds every character of the program's texts, so Qt need not look for fallback faces: that
+    // search is the largest single cost of start-up.
+    if (faceAvailable(font.family()))
+        font.setStyleStrategy(QFont::NoFontMerging);
     font.setPixelSize(spec.pixelHeight);
     font.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);
     widget.setFont(font);

@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -49,7 +50,6 @@ MainWindow::MainWindow() : MainWindow(Platform{}) {}
 MainWindow::MainWindow(Platform platform)
 {
     setWindowTitle(kTitle);
-    setWindowIcon(programIcon());
     applyLayout(*this);
 
     m_number = control<RollingLabel>(*this, u"标签1");
@@ -156,11 +156,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The window's outer frame is 1024 x 800; where the window system adds a frame, the client area is
-    // what remains, and the controls past its edges are clipped as designed.
+    if (std::exchange(m_shown, true))
+        return;
     QTimer::singleShot(0, this, [this] {
+        // Set once the first frame is up: decoding the icon's five images would only hold it up.
+        setWindowIcon(programIcon());
+        // The window's outer frame is 1024 x 800; where the window system adds a frame, the client area is
+        // what remains, and the controls past its edges are clipped as designed.
         const QSize frame = frameGeometry().size() - geometry().size();
-        if (!frame.isEmpty() && frame != QSize(0, 0))
+        if (frame.width() > 0 || frame.height() > 0)
             setFixedSize(kWindowSize - frame);
     });
 }

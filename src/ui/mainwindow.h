@@ -72,6 +72,7 @@ private:
     std::unique_ptr<records::WinnerRecords> m_records;
     std::unique_ptr<draw::Draw> m_draw;
     bool m_leaving = false;
+    bool m_shown = false;
 };
 
 }  // namespace ui

@@ -49,6 +49,25 @@ void RollingLabel::showPending()
     m_sinceFrame.start();
 }
 
+const QPixmap& RollingLabel::digit(int d, qreal height, qreal pad)
+{
+    QPixmap& glyph = m_digits[d];
+    if (glyph.isNull()) {
+        // Drawn as the label would draw it, centred on the label's height.
+        const QString text(QLatin1Char(char('0' + d)));
+        const qreal advance = QFontMetricsF(font()).horizontalAdvance(text);
+        const qreal ratio = devicePixelRatioF();
+        glyph = QPixmap((QSizeF(advance + 2 * pad, height) * ratio).toSize());
+        glyph.setDevicePixelRatio(ratio);
+        glyph.fill(Qt::transparent);
+        QPainter painter(&glyph);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(QRectF(pad, 0, advance, height), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    return glyph;
+}
+
 void RollingLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
@@ -78,34 +97,15 @@ bool RollingLabel::drawDigits(QPainter& painter)
 
     const QFontMetricsF metrics(font());
     const QRectF area = contentsRect();
-    const qreal pad = metrics.height() / 4;  // room for glyphs that reach past their advance
-    if (m_digits[0].isNull()) {
-        // Each digit is drawn as the label would draw it, centred on the label's height.
-        const qreal ratio = devicePixelRatioF();
-        for (int d = 0; d < 10; ++d) {
-            const QString digit(QLatin1Char(char('0' + d)));
-            m_advances[d] = metrics.horizontalAdvance(digit);
-            const QSizeF size(m_advances[d] + 2 * pad, area.height());
-            QPixmap glyph((size * ratio).toSize());
-            glyph.setDevicePixelRatio(ratio);
-            glyph.fill(Qt::transparent);
-            QPainter glyphPainter(&glyph);
-            glyphPainter.setFont(font());
-            glyphPainter.setPen(palette().color(foregroundRole()));
-            glyphPainter.drawText(QRectF(pad, 0, m_advances[d], area.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                                  digit);
-            m_digits[d] = glyph;
-        }
-    }
-
+    const qreal pad = font().pixelSize() / 8.0;  // room for glyphs that reach past their advance
     qreal width = 0;
     for (QChar c : caption)
-        width += m_advances[c.unicode() - '0'];
+        width += metrics.horizontalAdvance(c);
     qreal x = area.left() + (area.width() - width) / 2;
     for (QChar c : caption) {
-        const int d = c.unicode() - '0';
-        painter.drawPixmap(QPointF(x - pad, area.top()), m_digits[d]);
-        x += m_advances[d];
+        const QPixmap& glyph = digit(c.unicode() - '0', area.height(), pad);
+        painter.drawPixmap(QPointF(x - pad, area.top()), glyph);
+        x += metrics.horizontalAdvance(c);
     }
     return true;
 }

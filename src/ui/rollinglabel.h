@@ -8,7 +8,7 @@
 
 // The big number label. While a draw rolls, its caption changes at every millisecond tick, far more often
 // than a screen shows frames, so the caption is painted at most once a frame; a settled caption is painted
-// at once. Digits are drawn from pixmaps rendered once, since glyphs this large are not cached by Qt and
+// at once. Digits are drawn from pixmaps rendered once each, since glyphs this large are not cached by Qt and
 // would otherwise be rasterised anew at every frame.
 class RollingLabel final : public QLabel {
     Q_OBJECT
@@ -30,11 +30,11 @@ protected:
 private:
     void showPending();
     bool drawDigits(QPainter& painter);
+    const QPixmap& digit(int d, qreal height, qreal pad);
 
     bool m_rolling = false;
     QString m_pending;
     QTimer m_frame;
     QElapsedTimer m_sinceFrame;
-    std::array<QPixmap, 10> m_digits;
-    std::array<qreal, 10> m_advances{};
+    std::array<QPixmap, 10> m_digits;  // rendered when first shown
 };

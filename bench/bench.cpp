@@ -1,0 +1,263 @@
+// Start-up, memory and rolling of the prize draw, side by side with a bare Qt window in the same run.
+//
+//   bench-prize-draw startup [rounds]      time to the first exposed frame and peak memory
+//   bench-prize-draw roll <X server pid>   ticks, CPU and frames painted over 3 s of rolling
+//
+// Each measurement runs in a fresh child process (this program again, with --child).
+
+#include "ui/mainwindow.h"
+#include "ui/program.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRollMilliseconds = 3000;
+
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+double cpuSeconds(const QString& pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / sysconf(_SC_CLK_TCK);
+}
+
+double ownCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void say(const QByteArray& line)
+{
+    std::fputs(line.constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+class Counter final : public QObject {
+public:
+    Counter(QObject* target, QEvent::Type type) : m_type(type) { target->installEventFilter(this); }
+    int count = 0;
+    std::function<void()> onFirst;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == m_type && (m_type != QEvent::Expose || static_cast<QWindow*>(object)->isExposed())) {
+            if (count++ == 0 && onFirst)
+                QTimer::singleShot(0, this, onFirst);  // once the frame has been drawn
+        }
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
+// The child: one window, bare or the program's, measured from inside.
+int child(const QString& what)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QApplication app(*new int(1), new char*[2]{const_cast<char*>("bench"), nullptr});
+    const bool program = what.endsWith(QLatin1String("program"));
+    std::unique_ptr<ui::Program> real;
+    std::unique_ptr<QWidget> bare;
+    QWidget* window = nullptr;
+    if (program) {
+        real = std::make_unique<ui::Program>();
+        window = &real->window();
+    } else {
+        bare = std::make_unique<QWidget>();
+        bare->setFixedSize(1024, 800);
+        window = bare.get();
+        if (what.endsWith(QLatin1String("text"))) {
+            // For context: the least a window with Chinese text pays for fonts.
+            auto* label = new QLabel(QStringLiteral("获奖工号 0000"), bare.get());
+            QFont font(QStringLiteral("Noto Sans CJK SC"));
+            font.setPixelSize(107);
+            label->setFont(font);
+            label->resize(1024, 200);
+        }
+    }
+    window->show();
+
+    if (what.startsWith(QLatin1String("startup"))) {
+        Counter exposed(window->windowHandle(), QEvent::Expose);
+        exposed.onFirst = [] {
+            say("exposed");
+            QTimer::singleShot(300, qApp, [] {
+                say("peak " + QByteArray::number(peakKilobytes()));
+                QCoreApplication::exit(0);
+            });
+        };
+        return QApplication::exec();
+    }
+
+    // Rolling: the program's own draw button, or a bare 1 ms timer doing nothing.
+    QTimer bareTimer;
+    QTimer* timer = &bareTimer;
+    std::unique_ptr<Counter> frames;
+    int ticks = 0;
+    double cpuAtStart = 0;
+    QTimer::singleShot(500, qApp, [&] {
+        if (program) {
+            timer = window->findChild<QTimer*>(QStringLiteral("时钟1"));
+            frames = std::make_unique<Counter>(window->findChild<QWidget*>(QStringLiteral("标签1")), QEvent::Paint);
+            window->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
+        } else {
+            bareTimer.setTimerType(Qt::PreciseTimer);
+            bareTimer.start(1);
+        }
+        QObject::connect(timer, &QTimer::timeout, qApp, [&] { ++ticks; });
+        cpuAtStart = ownCpuSeconds();
+        say("rolling");
+        QTimer::singleShot(kRollMilliseconds, qApp, [&] {
+            const double cpu = ownCpuSeconds() - cpuAtStart;
+            say("done " + QByteArray::number(ticks) + ' ' + QByteArray::number(cpu, 'f', 4) + ' ' +
+                QByteArray::number(frames ? frames->count : 0));
+            QCoreApplication::exit(0);
+        });
+    });
+    return QApplication::exec();
+}
+
+struct ChildRun {
+    QList<QByteArray> lines;
+    QList<qint64> at;  // milliseconds since start, per line
+    QList<double> serverCpu;
+};
+
+ChildRun runChild(const QString& what, const QString& serverPid)
+{
+    ChildRun run;
+    QProcess process;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), what});
+    while (process.state() != QProcess::NotRunning || process.canReadLine()) {
+        if (process.canReadLine()) {
+            run.lines << process.readLine().trimmed();
+            run.at << clock.elapsed();
+            run.serverCpu << (serverPid.isEmpty() ? 0 : cpuSeconds(serverPid));
+        } else {
+            process.waitForReadyRead(50);
+        }
+    }
+    return run;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+int startup(int rounds)
+{
+    const QString children[] = {QStringLiteral("startup-bare"), QStringLiteral("startup-program"),
+                                QStringLiteral("startup-text")};
+    QList<double> time[3], peak[3];
+    for (int round = 0; round < rounds; ++round) {
+        for (int which = 0; which < 3; ++which) {
+            const ChildRun run = runChild(children[which], {});
+            for (int i = 0; i < run.lines.size(); ++i) {
+                if (run.lines[i] == "exposed")
+                    time[which] << run.at[i];
+                else if (run.lines[i].startsWith("peak "))
+                    peak[which] << run.lines[i].mid(5).toDouble() / 1024;
+            }
+        }
+    }
+    const double t0 = median(time[0]), t1 = median(time[1]), m0 = median(peak[0]), m1 = median(peak[1]);
+    const double t2 = median(time[2]), m2 = median(peak[2]);
+    std::printf("start-up to the first exposed frame, median of %d:\n", rounds);
+    std::printf("  bare window %.0f ms, prize draw %.0f ms, ratio %.2f (goal <= 1.3)\n", t0, t1, t1 / t0);
+    std::printf("  for context, a bare window with one Chinese label: %.0f ms, ratio %.2f\n", t2, t2 / t0);
+    std::printf("peak memory (VmHWM), median of %d:\n", rounds);
+    std::printf("  bare window %.1f MB, prize draw %.1f MB, ratio %.2f (goal <= 1.5)\n", m0, m1, m1 / m0);
+    std::printf("  for context, a bare window with one Chinese label: %.1f MB, ratio %.2f\n", m2, m2 / m0);
+    return 0;
+}
+
+int roll(const QString& serverPid, int rounds)
+{
+    QList<double> ticks[2], cpu[2], server[2], frames[2];
+    for (int round = 0; round < rounds; ++round) {
+        for (int which = 0; which < 2; ++which) {
+            const ChildRun run = runChild(which ? QStringLiteral("roll-program") : QStringLiteral("roll-bare"), serverPid);
+            const qsizetype start = run.lines.indexOf("rolling");
+            qsizetype done = -1;
+            for (qsizetype i = 0; i < run.lines.size(); ++i)
+                if (run.lines[i].startsWith("done "))
+                    done = i;
+            if (start < 0 || done < 0) {
+                std::fprintf(stderr, "a child did not report\n");
+                return 1;
+            }
+            const QList<QByteArray> f = run.lines[done].split(' ');
+            const double seconds = kRollMilliseconds / 1000.0;
+            ticks[which] << f[1].toDouble() / seconds;
+            cpu[which] << 100 * f[2].toDouble() / seconds;
+            frames[which] << f[3].toDouble() / seconds;
+            server[which] << 100 * (run.serverCpu[done] - run.serverCpu[start]) / seconds;
+        }
+    }
+    const double t0 = median(ticks[0]), t1 = median(ticks[1]);
+    const double c0 = median(cpu[0]), c1 = median(cpu[1]);
+    const double x0 = median(server[0]), x1 = median(server[1]);
+    std::printf("rolling for %d s, median of %d:\n", kRollMilliseconds / 1000, rounds);
+    std::printf("  ticks per second: bare 1 ms timer %.0f, prize draw %.0f, ratio %.2f (goal >= 0.95)\n", t0, t1, t1 / t0);
+    std::printf("  CPU of the program: bare %.1f %%, prize draw %.1f %%, ratio %.2f (goal <= 3)\n", c0, c1, c1 / c0);
+    std::printf("  CPU of the X server: bare %.1f %%, prize draw %.1f %%\n", x0, x1);
+    std::printf("  frames of the number painted per second: %.0f (goal >= 50)\n", median(frames[1]));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    const QStringList args = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list << QString::fromLocal8Bit(argv[i]);
+        return list;
+    }();
+    if (args.value(0) == QLatin1String("--child"))
+        return child(args.value(1));
+    QCoreApplication app(argc, argv);
+    if (args.value(0) == QLatin1String("startup"))
+        return startup(args.value(1, QStringLiteral("11")).toInt());
+    if (args.value(0) == QLatin1String("roll"))
+        return roll(args.value(1), args.value(2, QStringLiteral("3")).toInt());
+    std::fprintf(stderr, "usage: bench-prize-draw startup [rounds] | roll <X server pid> [rounds]\n");
+    return 2;
+}
