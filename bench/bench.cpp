@@ -8,6 +8,8 @@
 #include "ui/mainwindow.h"
 #include "ui/program.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,44 +20,36 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kRollMilliseconds = 3000;
 
-long peakKilobytes()
-{
+long peakKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
+    if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
 }
 
-double cpuSeconds(const QString& pid)
-{
+double cpuSeconds(const QString& pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
     const QByteArray text = stat.readAll();
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / sysconf(_SC_CLK_TCK);
 }
 
-double ownCpuSeconds()
-{
+double ownCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void say(const QByteArray& line)
-{
+void say(const QByteArray& line) {
     std::fputs(line.constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
@@ -68,9 +62,9 @@ public:
     std::function<void()> onFirst;
 
 protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == m_type && (m_type != QEvent::Expose || static_cast<QWindow*>(object)->isExposed())) {
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == m_type &&
+            (m_type != QEvent::Expose || static_cast<QWindow*>(object)->isExposed())) {
             if (count++ == 0 && onFirst)
                 QTimer::singleShot(0, this, onFirst);  // once the frame has been drawn
         }
@@ -82,11 +76,11 @@ private:
 };
 
 // The child: one window, bare or the program's, measured from inside.
-int child(const QString& what)
-{
+int child(const QString& what) {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    QApplication app(*new int(1), new char*[2]{const_cast<char*>("bench"), nullptr});
+    QApplication app(
+        *new int(1), new char* [2] { const_cast<char*>("bench"), nullptr });
     const bool program = what.endsWith(QLatin1String("program"));
     std::unique_ptr<ui::Program> real;
     std::unique_ptr<QWidget> bare;
@@ -130,7 +124,8 @@ int child(const QString& what)
     QTimer::singleShot(500, qApp, [&] {
         if (program) {
             timer = window->findChild<QTimer*>(QStringLiteral("时钟1"));
-            frames = std::make_unique<Counter>(window->findChild<QWidget*>(QStringLiteral("标签1")), QEvent::Paint);
+            frames = std::make_unique<Counter>(window->findChild<QWidget*>(QStringLiteral("标签1")),
+                                               QEvent::Paint);
             window->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
         } else {
             bareTimer.setTimerType(Qt::PreciseTimer);
@@ -155,8 +150,7 @@ struct ChildRun {
     QList<double> serverCpu;
 };
 
-ChildRun runChild(const QString& what, const QString& serverPid)
-{
+ChildRun runChild(const QString& what, const QString& serverPid) {
     ChildRun run;
     QProcess process;
     QElapsedTimer clock;
@@ -174,14 +168,12 @@ ChildRun runChild(const QString& what, const QString& serverPid)
     return run;
 }
 
-double median(QList<double> values)
-{
+double median(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
-int startup(int rounds)
-{
+int startup(int rounds) {
     const QString children[] = {QStringLiteral("startup-bare"), QStringLiteral("startup-program"),
                                 QStringLiteral("startup-text")};
     QList<double> time[3], peak[3];
@@ -207,17 +199,16 @@ int startup(int rounds)
     return 0;
 }
 
-int roll(const QString& serverPid, int rounds)
-{
+int roll(const QString& serverPid, int rounds) {
     QList<double> ticks[2], cpu[2], server[2], frames[2];
     for (int round = 0; round < rounds; ++round) {
         for (int which = 0; which < 2; ++which) {
-            const ChildRun run = runChild(which ? QStringLiteral("roll-program") : QStringLiteral("roll-bare"), serverPid);
+            const ChildRun run =
+                runChild(which ? QStringLiteral("roll-program") : QStringLiteral("roll-bare"), serverPid);
             const qsizetype start = run.lines.indexOf("rolling");
             qsizetype done = -1;
             for (qsizetype i = 0; i < run.lines.size(); ++i)
-                if (run.lines[i].startsWith("done "))
-                    done = i;
+                if (run.lines[i].startsWith("done ")) done = i;
             if (start < 0 || done < 0) {
                 std::fprintf(stderr, "a child did not report\n");
                 return 1;
@@ -234,8 +225,10 @@ int roll(const QString& serverPid, int rounds)
     const double c0 = median(cpu[0]), c1 = median(cpu[1]);
     const double x0 = median(server[0]), x1 = median(server[1]);
     std::printf("rolling for %d s, median of %d:\n", kRollMilliseconds / 1000, rounds);
-    std::printf("  ticks per second: bare 1 ms timer %.0f, prize draw %.0f, ratio %.2f (goal >= 0.95)\n", t0, t1, t1 / t0);
-    std::printf("  CPU of the program: bare %.1f %%, prize draw %.1f %%, ratio %.2f (goal <= 3)\n", c0, c1, c1 / c0);
+    std::printf("  ticks per second: bare 1 ms timer %.0f, prize draw %.0f, ratio %.2f (goal >= 0.95)\n", t0,
+                t1, t1 / t0);
+    std::printf("  CPU of the program: bare %.1f %%, prize draw %.1f %%, ratio %.2f (goal <= 3)\n", c0, c1,
+                c1 / c0);
     std::printf("  CPU of the X server: bare %.1f %%, prize draw %.1f %%\n", x0, x1);
     std::printf("  frames of the number painted per second: %.0f (goal >= 50)\n", median(frames[1]));
     return 0;
@@ -243,16 +236,13 @@ int roll(const QString& serverPid, int rounds)
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     const QStringList args = [&] {
         QStringList list;
-        for (int i = 1; i < argc; ++i)
-            list << QString::fromLocal8Bit(argv[i]);
+        for (int i = 1; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
         return list;
     }();
-    if (args.value(0) == QLatin1String("--child"))
-        return child(args.value(1));
+    if (args.value(0) == QLatin1String("--child")) return child(args.value(1));
     QCoreApplication app(argc, argv);
     if (args.value(0) == QLatin1String("startup"))
         return startup(args.value(1, QStringLiteral("11")).toInt());

@@ -25,18 +25,15 @@ namespace {
 class MemoryFileSystem final : public platform::FileSystem {
 public:
     QString currentDirectory() const override { return QStringLiteral("/memory"); }
-    std::unique_ptr<platform::LineFile> openForRewriting(const QString& fileName) override
-    {
+    std::unique_ptr<platform::LineFile> openForRewriting(const QString& fileName) override {
         class Lines final : public platform::LineFile {
         public:
             explicit Lines(MemoryFileSystem& fs) : m_fs(fs) {}
-            bool writeLine(const QString& line) override
-            {
+            bool writeLine(const QString& line) override {
                 m_lines << line;
                 return true;
             }
-            bool close() override
-            {
+            bool close() override {
                 m_fs.saved = m_lines;
                 ++m_fs.saves;
                 return true;
@@ -62,8 +59,7 @@ public:
     int paints = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
+    bool eventFilter(QObject*, QEvent* event) override {
         paints += event->type() == QEvent::Paint;
         return false;
     }
@@ -83,14 +79,11 @@ struct Rig {
 
     const draw::DrawState& state() { return window.draw().state(); }
     QStringList list() { return window.winnerList().stringList(); }
-    void tick(int times = 1)
-    {
-        for (int i = 0; i < times; ++i)
-            window.draw().tick();
+    void tick(int times = 1) {
+        for (int i = 0; i < times; ++i) window.draw().tick();
     }
     // One whole draw: start, a few ticks, stop.
-    void drawOnce(int ticks = 2)
-    {
+    void drawOnce(int ticks = 2) {
         drawButton->click();
         tick(ticks);
         drawButton->click();
@@ -100,31 +93,23 @@ struct Rig {
 
 const std::set<int> kTable(draw::kNumberTable.begin(), draw::kNumberTable.end());
 
-QString prizeAt(int position)
-{
-    if (position <= 20)
-        return QStringLiteral("纪念奖");
-    if (position <= 40)
-        return QStringLiteral("四等奖");
-    if (position <= 52)
-        return QStringLiteral("三等奖");
-    if (position <= 58)
-        return QStringLiteral("二等奖");
+QString prizeAt(int position) {
+    if (position <= 20) return QStringLiteral("纪念奖");
+    if (position <= 40) return QStringLiteral("四等奖");
+    if (position <= 52) return QStringLiteral("三等奖");
+    if (position <= 58) return QStringLiteral("二等奖");
     return position == 59 ? QStringLiteral("一等奖") : QStringLiteral("完");
 }
 
 // Pearson's statistic of observed counts against equal expectation.
-double chiSquare(const std::vector<long>& counts, double expected)
-{
+double chiSquare(const std::vector<long>& counts, double expected) {
     double sum = 0;
-    for (long count : counts)
-        sum += (count - expected) * (count - expected) / expected;
+    for (long count : counts) sum += (count - expected) * (count - expected) / expected;
     return sum;
 }
 
 // The tick's pick as the program makes it: a re-seed, then one integer from 1 to the pool's size.
-int pick(FixedSeedRandom& random, int size)
-{
+int pick(FixedSeedRandom& random, int size) {
     random.reseed();
     return random.between(1, size);
 }
@@ -149,8 +134,7 @@ private slots:
     void randomOperatorSequences();
 };
 
-void TestDraw::startValues()
-{
+void TestDraw::startValues() {
     Rig rig;
     const auto& state = rig.state();
     QCOMPARE(state.drawPosition, 1);
@@ -169,8 +153,7 @@ void TestDraw::startValues()
     QVERIFY(!rig.timer->isActive());
 }
 
-void TestDraw::wholeEventByClicks()
-{
+void TestDraw::wholeEventByClicks() {
     Rig rig;
     rig.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
@@ -209,19 +192,22 @@ void TestDraw::wholeEventByClicks()
         QVERIFY(!rig.timer->isActive());
         QCOMPARE(rig.state().drawPosition, position + 1);
         QCOMPARE(rig.state().numberPool.size(), 100 - position);
-        if (position < 60)
-            QVERIFY(!rig.state().numberPool.contains(shown.toInt()));
+        if (position < 60) QVERIFY(!rig.state().numberPool.contains(shown.toInt()));
     }
 
     QCOMPARE(rig.list(), expected);
     QCOMPARE(rig.list().size(), 119);
     QCOMPARE(rig.list().last(), QStringLiteral("[60]完"));
+    // The newest line is in sight, not below the bottom of the box.
+    auto* view = rig.window.findChild<QListView*>(QStringLiteral("列表框1"));
+    const QModelIndex last = view->model()->index(118, 0);
+    QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(last)));
     QCOMPARE(rig.state().numberPool.size(), 40);
     QCOMPARE(rig.number->text(), QStringLiteral("0000"));
     QVERIFY(!rig.drawButton->isEnabled());
     QCOMPARE(rig.dialogs.boxes.front(),
-             (ScriptedDialogs::Box{QStringLiteral("抽奖活动结束!感谢您的参与,谢谢!!!"), platform::MessageCode::Ok,
-                                   QStringLiteral("已抽完")}));
+             (ScriptedDialogs::Box{QStringLiteral("抽奖活动结束!感谢您的参与,谢谢!!!"),
+                                   platform::MessageCode::Ok, QStringLiteral("已抽完")}));
     QVERIFY(noticeSeenRight);
     // Then the save: through the dialog, the whole list.
     QCOMPARE(int(rig.dialogs.fileDialogs.size()), 1);
@@ -229,25 +215,29 @@ void TestDraw::wholeEventByClicks()
     QCOMPARE(rig.dialogs.boxes.back().text, QStringLiteral("/memory/名单.txt\r\n保存成功！"));
 }
 
-void TestDraw::tiers_data()
-{
+void TestDraw::tiers_data() {
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("prize");
     QTest::addColumn<QColor>("colour");
-    for (auto [position, colour] : std::initializer_list<std::pair<int, unsigned>>{
-             {1, 0x00E080}, {20, 0x00E080}, {21, 0x800080}, {40, 0x800080}, {41, 0x5830E0}, {52, 0x5830E0},
-             {53, 0xFF00FF}, {58, 0xFF00FF}, {59, 0xFF0000}, {60, 0xFF0000}})
+    for (auto [position, colour] : std::initializer_list<std::pair<int, unsigned>>{{1, 0x00E080},
+                                                                                   {20, 0x00E080},
+                                                                                   {21, 0x800080},
+                                                                                   {40, 0x800080},
+                                                                                   {41, 0x5830E0},
+                                                                                   {52, 0x5830E0},
+                                                                                   {53, 0xFF00FF},
+                                                                                   {58, 0xFF00FF},
+                                                                                   {59, 0xFF0000},
+                                                                                   {60, 0xFF0000}})
         QTest::addRow("%d", position) << position << prizeAt(position) << QColor::fromRgb(colour);
 }
 
-void TestDraw::tiers()
-{
+void TestDraw::tiers() {
     QFETCH(int, position);
     QFETCH(QString, prize);
     QFETCH(QColor, colour);
     Rig rig;
-    for (int i = 1; i < position; ++i)
-        rig.drawOnce();
+    for (int i = 1; i < position; ++i) rig.drawOnce();
     rig.drawButton->click();  // the start of this position's roll
     QCOMPARE(rig.prize->text(), prize);
     QVERIFY(rig.prize->autoFillBackground());
@@ -261,8 +251,7 @@ void TestDraw::tiers()
     QCOMPARE(rig.prize->palette().color(rig.prize->backgroundRole()), colour);
 }
 
-void TestDraw::stopBeforeAnyTick()
-{
+void TestDraw::stopBeforeAnyTick() {
     Rig rig;
     rig.drawOnce(3);
     const int first = rig.list().at(1).toInt();
@@ -286,14 +275,12 @@ void TestDraw::stopBeforeAnyTick()
     QCOMPARE(fresh.state().numberPool.size(), 99);
 }
 
-void TestDraw::afterTheEnd()
-{
+void TestDraw::afterTheEnd() {
     Rig rig;
     rig.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&rig.window));
     rig.dialogs.files.push_back(QStringLiteral("/memory/名单.txt"));
-    for (int i = 0; i < 60; ++i)
-        rig.drawOnce(1);
+    for (int i = 0; i < 60; ++i) rig.drawOnce(1);
     const QStringList list = rig.list();
     const auto state = rig.state();
     const size_t boxes = rig.dialogs.boxes.size();
@@ -318,8 +305,7 @@ void TestDraw::afterTheEnd()
     QCOMPARE(rig.dialogs.boxes.back().text, QStringLiteral("你的数据已经保存了吗？"));
 }
 
-void TestDraw::frequency_data()
-{
+void TestDraw::frequency_data() {
     QTest::addColumn<int>("size");
     QTest::addColumn<double>("critical");  // chi-square at alpha = 0.001, size - 1 degrees of freedom
     QTest::newRow("1") << 1 << 0.0;
@@ -329,8 +315,7 @@ void TestDraw::frequency_data()
     QTest::newRow("100") << 100 << 148.230;
 }
 
-void TestDraw::frequency()
-{
+void TestDraw::frequency() {
     QFETCH(int, size);
     QFETCH(double, critical);
     FixedSeedRandom random(size * 7919);
@@ -340,16 +325,17 @@ void TestDraw::frequency()
         const int index = pick(random, size);
         QVERIFY(index >= 1 && index <= size);
         ++counts[index - 1];
-        // Every number is drawn within the first 100 picks a number: an off-by-one that never draws one fails here.
+        // Every number is drawn within the first 100 picks a number: an off-by-one that never draws one fails
+        // here.
         if (i + 1 == 100L * size)
             QVERIFY(std::all_of(counts.begin(), counts.end(), [](long c) { return c > 0; }));
     }
     if (size > 1)
-        QVERIFY2(chiSquare(counts, double(n) / size) < critical, qPrintable(QString::number(chiSquare(counts, double(n) / size))));
+        QVERIFY2(chiSquare(counts, double(n) / size) < critical,
+                 qPrintable(QString::number(chiSquare(counts, double(n) / size))));
 }
 
-void TestDraw::consecutivePairs()
-{
+void TestDraw::consecutivePairs() {
     FixedSeedRandom random(2024);
     const int size = 100;
     const long n = 1000000;
@@ -364,8 +350,7 @@ void TestDraw::consecutivePairs()
     QVERIFY2(statistic < 10441.7, qPrintable(QString::number(statistic)));  // df 9999, alpha 0.001
 }
 
-void TestDraw::ordersOfAFourNumberPool()
-{
+void TestDraw::ordersOfAFourNumberPool() {
     // Drawing a pool of four to the end, by the draw's own removal, gives each of the 24 orders alike.
     FixedSeedRandom random(99);
     std::map<QList<int>, long> orders;
@@ -382,22 +367,19 @@ void TestDraw::ordersOfAFourNumberPool()
     }
     QCOMPARE(orders.size(), size_t(24));
     std::vector<long> counts;
-    for (const auto& [order, count] : orders)
-        counts.push_back(count);
+    for (const auto& [order, count] : orders) counts.push_back(count);
     const double statistic = chiSquare(counts, double(n) / 24);
     QVERIFY2(statistic < 49.7, qPrintable(QString::number(statistic)));  // df 23, alpha 0.001
 }
 
-void TestDraw::frozenClockStillChangesThePick_data()
-{
+void TestDraw::frozenClockStillChangesThePick_data() {
     QTest::addColumn<int>("size");
     QTest::newRow("2") << 2;
     QTest::newRow("10") << 10;
     QTest::newRow("100") << 100;
 }
 
-void TestDraw::frozenClockStillChangesThePick()
-{
+void TestDraw::frozenClockStillChangesThePick() {
     QFETCH(int, size);
     FixedSeedRandom random(31, /*frozenClock=*/true);
     const int n = 20000;
@@ -409,11 +391,11 @@ void TestDraw::frozenClockStillChangesThePick()
         previous = next;
     }
     const double expected = 1.0 - 1.0 / size;
-    QVERIFY2(std::abs(double(changed) / n - expected) < 0.02, qPrintable(QString::number(double(changed) / n)));
+    QVERIFY2(std::abs(double(changed) / n - expected) < 0.02,
+             qPrintable(QString::number(double(changed) / n)));
 }
 
-void TestDraw::randomOperatorSequences()
-{
+void TestDraw::randomOperatorSequences() {
     // Random sequences of what an operator can do, each step checked against a simple model of the event.
     std::mt19937 choose(12345);
     const int sequences = 1500;
@@ -443,14 +425,12 @@ void TestDraw::randomOperatorSequences()
                 rig.tick(1 + int(choose() % 3));
             } else if (what < 88) {
                 rig.click(u"保存所有记录");
-                if (!rig.window.records().saveFileName.isEmpty())
-                    QCOMPARE(rig.files.saved, sinceClear);
+                if (!rig.window.records().saveFileName.isEmpty()) QCOMPARE(rig.files.saved, sinceClear);
             } else if (what < 96) {
                 const bool yes = choose() % 2;
                 rig.dialogs.answers.push_back(yes ? Answer::Yes : Answer::No);
                 rig.click(u"清空所有记录");
-                if (yes)
-                    sinceClear.clear();
+                if (yes) sinceClear.clear();
             } else {
                 rig.dialogs.answers.push_back(Answer::No);
                 rig.click(u"退出");
@@ -461,14 +441,12 @@ void TestDraw::randomOperatorSequences()
             QCOMPARE(rig.state().drawPosition, stops + 1);
             QCOMPARE(rig.timer->isActive(), rig.drawButton->text() == QStringLiteral("正在滚动"));
             QCOMPARE(rig.drawButton->isEnabled(), stops < 60);
-            if (QTest::currentTestFailed())
-                return;
+            if (QTest::currentTestFailed()) return;
         }
     }
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TestDraw test;
     return QTest::qExec(&test, argc, argv);

@@ -1,8 +1,8 @@
 // The window as laid out: every control against the values of the design, typed here a second time.
 
 #include "fixedseedrandom.h"
-#include "scripteddialogs.h"
 #include "platform/diskfilesystem.h"
+#include "scripteddialogs.h"
 #include "ui/layout.h"
 #include "ui/mainwindow.h"
 
@@ -29,9 +29,10 @@ const int kLeft = int(Qt::AlignLeft | Qt::AlignVCenter);
 const int kCentre = int(Qt::AlignCenter);
 
 // Front to back.
-const QStringList kStacking{"高级选择夹1", "标签8", "标签1", "奖", "保存所有记录", "清空所有记录", "退出",
-                            "标签6", "标签4", "按钮1", "标签9", "图片框1", "标签7", "标签2", "标签3",
-                            "标签5", "列表框1", "分组框1", "分组框2"};
+const QStringList kStacking{"高级选择夹1",  "标签8",   "标签1",   "奖",     "保存所有记录",
+                            "清空所有记录", "退出",    "标签6",   "标签4",  "按钮1",
+                            "标签9",        "图片框1", "标签7",   "标签2",  "标签3",
+                            "标签5",        "列表框1", "分组框1", "分组框2"};
 
 }  // namespace
 
@@ -49,8 +50,7 @@ private slots:
     void accessibleNames();
 };
 
-void TestLayout::window()
-{
+void TestLayout::window() {
     Rig rig;
     QCOMPARE(rig.window.windowTitle(), QStringLiteral("抽奖程序"));
     QCOMPARE(rig.window.size(), QSize(1024, 800));
@@ -63,8 +63,7 @@ void TestLayout::window()
     QCOMPARE(rig.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 19);
 }
 
-void TestLayout::controls_data()
-{
+void TestLayout::controls_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QRect>("geometry");
@@ -79,34 +78,39 @@ void TestLayout::controls_data()
     auto row = [](const char* name, const char* kind, QRect geometry, const char* text, const char* face,
                   int pixels, int weight, int textColour, int background, bool focus) {
         QTest::newRow(name) << QString::fromUtf8(name) << QString::fromLatin1(kind) << geometry
-                            << QString::fromUtf8(text) << QString::fromUtf8(face) << pixels << weight << textColour
-                            << background << focus;
+                            << QString::fromUtf8(text) << QString::fromUtf8(face) << pixels << weight
+                            << textColour << background << focus;
     };
-    row("高级选择夹1", "QTabBar", {941, 745, 72, 25}, "信息组", "微软雅黑", 14, 700, kDefault, kDefault, false);
+    row("高级选择夹1", "QTabBar", {941, 745, 72, 25}, "信息组", "微软雅黑", 14, 700, kDefault, kDefault,
+        false);
     row("标签8", "QLabel", {523, 546, 158, 192},
-        "奖项说明：\r\n一等奖  1  人\r\n二等奖  6  人\r\n三等奖 12 人\r\n四等奖 20 人\r\n纪念奖 20 人", "微软雅黑", 24,
-        700, 0x0060C0, kDefault, false);
+        "奖项说明：\r\n一等奖  1  人\r\n二等奖  6  人\r\n三等奖 12 人\r\n四等奖 20 人\r\n纪念奖 20 人",
+        "微软雅黑", 24, 700, 0x0060C0, kDefault, false);
     row("标签1", "QLabel", {536, 328, 440, 180}, "0000", "微软雅黑", 160, 400, 0xFF0000, kDefault, false);
     row("奖", "QLabel", {523, 128, 444, 163}, "获奖工号", "迷你简中倩", 107, 700, 0x0060C0, kDefault, false);
-    row("保存所有记录", "QPushButton", {908, 543, 90, 32}, "&S.保存记录", "宋体", 14, 400, kDefault, kDefault, true);
-    row("清空所有记录", "QPushButton", {908, 618, 90, 32}, "&C.清空记录", "宋体", 14, 400, kDefault, kDefault, true);
+    row("保存所有记录", "QPushButton", {908, 543, 90, 32}, "&S.保存记录", "宋体", 14, 400, kDefault, kDefault,
+        true);
+    row("清空所有记录", "QPushButton", {908, 618, 90, 32}, "&C.清空记录", "宋体", 14, 400, kDefault, kDefault,
+        true);
     row("退出", "QPushButton", {908, 695, 90, 32}, "&X.退出", "宋体", 14, 400, kDefault, kDefault, true);
     row("标签6", "QLabel", {968, 152, 42, 120}, ":", "迷你简中倩", 120, 400, 0x0060C0, kDefault, false);
-    row("标签4", "QLabel", {494, -4, 380, 60}, "XXXXXXXX学校", "微软雅黑", 37, 700, 0xFF0000, 0xC0C0C0, false);
+    row("标签4", "QLabel", {494, -4, 380, 60}, "XXXXXXXX学校", "微软雅黑", 37, 700, 0xFF0000, 0xC0C0C0,
+        false);
     row("按钮1", "QPushButton", {697, 542, 200, 200}, "wad", "", 0, 0, kDefault, kDefault, true);
-    row("标签9", "QLabel", {130, -2, 300, 110}, "岚栖抽奖", "迷你简中特广告", 64, 400, 0x00FFFF, 0xC0C0C0, false);
+    row("标签9", "QLabel", {130, -2, 300, 110}, "岚栖抽奖", "迷你简中特广告", 64, 400, 0x00FFFF, 0xC0C0C0,
+        false);
     row("图片框1", "QLabel", {0, 0, 100, 100}, "", "", 0, 0, kDefault, 0xC0C0C0, false);
     row("标签7", "QLabel", {950, 94, 72, 14}, "信息组制作", "", 0, 0, 0x000000, 0xC0C0C0, false);
     row("标签2", "QLabel", {945, 78, 72, 16}, "版本：1.0", "", 0, 0, 0x000000, 0xC0C0C0, false);
     row("标签3", "QLabel", {0, 110, 1024, 8}, "", "", 0, 0, 0x000000, 0x0000FF, false);
     row("标签5", "QLabel", {425, 51, 520, 56}, "专用抽奖器", "微软雅黑", 48, 400, 0xFF0000, 0xC0C0C0, false);
     row("列表框1", "QListView", {5, 155, 496, 615}, "", "微软雅黑", 14, 700, 0x000000, 0xFFFFFF, true);
-    row("分组框1", "QGroupBox", {-8, 113, 520, 663}, "获奖名单", "微软雅黑", 32, 400, 0xFF5080, kDefault, false);
+    row("分组框1", "QGroupBox", {-8, 113, 520, 663}, "获奖名单", "微软雅黑", 32, 400, 0xFF5080, kDefault,
+        false);
     row("分组框2", "QGroupBox", {0, -9, 1024, 120}, "", "", 0, 0, 0xC0C0C0, 0xC0C0C0, false);
 }
 
-void TestLayout::controls()
-{
+void TestLayout::controls() {
     QFETCH(QString, name);
     QFETCH(QString, kind);
     QFETCH(QRect, geometry);
@@ -159,19 +163,16 @@ void TestLayout::controls()
     QCOMPARE(control->focusPolicy() != Qt::NoFocus, focus);
 }
 
-void TestLayout::stacking()
-{
+void TestLayout::stacking() {
     Rig rig;
     QStringList backToFront;
     for (QObject* child : rig.window.children()) {
-        if (child->isWidgetType())
-            backToFront.prepend(child->objectName());
+        if (child->isWidgetType()) backToFront.prepend(child->objectName());
     }
     QCOMPARE(backToFront, kStacking);
 }
 
-void TestLayout::labels_data()
-{
+void TestLayout::labels_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("alignment");
     QTest::addColumn<bool>("wordWrap");
@@ -188,8 +189,7 @@ void TestLayout::labels_data()
     QTest::newRow("标签5") << "标签5" << kCentre << false << 2;
 }
 
-void TestLayout::labels()
-{
+void TestLayout::labels() {
     QFETCH(QString, name);
     QFETCH(int, alignment);
     QFETCH(bool, wordWrap);
@@ -213,11 +213,11 @@ void TestLayout::labels()
         return styles;
     }();
     QCOMPARE(QSet<int>(looks.begin(), looks.end()).size(), 4);
-    QCOMPARE(label->frameStyle() | label->lineWidth() << 8 | label->midLineWidth() << 12, looks.at(decoration));
+    QCOMPARE(label->frameStyle() | label->lineWidth() << 8 | label->midLineWidth() << 12,
+             looks.at(decoration));
 }
 
-void TestLayout::invisibleControls()
-{
+void TestLayout::invisibleControls() {
     Rig rig;
     auto* timer = rig.window.findChild<QTimer*>(QStringLiteral("时钟1"));
     QVERIFY(timer);
@@ -243,8 +243,7 @@ void TestLayout::invisibleControls()
     QCOMPARE(picture->frameStyle(), int(QFrame::NoFrame));
 }
 
-void TestLayout::keyboard()
-{
+void TestLayout::keyboard() {
     Rig rig;
     rig.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&rig.window));
@@ -260,7 +259,8 @@ void TestLayout::keyboard()
     QCOMPARE(rig.dialogs.boxes.back().text, QStringLiteral("没有一个号码，何必保存呢？"));
     QTest::keyClick(rig.window.windowHandle(), Qt::Key_C, Qt::AltModifier);
     QTRY_COMPARE(rig.dialogs.boxes.size(), size_t(2));
-    QCOMPARE(rig.dialogs.boxes.back().text, QStringLiteral("清空后数据将无法恢复！\r\n真的清除所有的号码列表？"));
+    QCOMPARE(rig.dialogs.boxes.back().text,
+             QStringLiteral("清空后数据将无法恢复！\r\n真的清除所有的号码列表？"));
     QTest::keyClick(rig.window.windowHandle(), Qt::Key_X, Qt::AltModifier);
     QTRY_COMPARE(rig.dialogs.boxes.size(), size_t(3));
     QCOMPARE(rig.dialogs.boxes.back().text, QStringLiteral("你的数据已经保存了吗？"));
@@ -283,8 +283,7 @@ void TestLayout::keyboard()
     QCOMPARE(reached, (QSet<QString>{"按钮1", "保存所有记录", "清空所有记录", "退出", "列表框1"}));
 }
 
-void TestLayout::accessibleNames()
-{
+void TestLayout::accessibleNames() {
     Rig rig;
     for (QWidget* control : rig.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));

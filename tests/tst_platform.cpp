@@ -25,8 +25,7 @@ private slots:
     void fileDialogSettings();
 };
 
-void TestPlatform::gbkLines_data()
-{
+void TestPlatform::gbkLines_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");  // hex; empty: the text cannot be written as GBK
     QTest::newRow("heading line") << QStringLiteral("[1]纪念奖") << QByteArray("5b315dbccdc4eebdb10d0a");
@@ -38,8 +37,7 @@ void TestPlatform::gbkLines_data()
     QTest::newRow("not in GBK") << QStringLiteral("한") << QByteArray();
 }
 
-void TestPlatform::gbkLines()
-{
+void TestPlatform::gbkLines() {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     const auto line = platform::gbkLine(text);
@@ -49,31 +47,31 @@ void TestPlatform::gbkLines()
         QCOMPARE(line.value_or("<none>").toHex(), bytes);
 }
 
-void TestPlatform::messageBoxCodes_data()
-{
+void TestPlatform::messageBoxCodes_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("icon");
     QTest::addColumn<QString>("shownTitle");
-    QTest::newRow("0: OK, no icon") << 0 << "已抽完" << int(QMessageBox::Ok) << int(QMessageBox::NoIcon) << "已抽完";
-    QTest::newRow("36: Yes and No, question") << 36 << "" << int(QMessageBox::Yes | QMessageBox::No)
-                                              << int(QMessageBox::Question) << "抽奖程序";
-    QTest::newRow("48: OK, warning") << 48 << "失败" << int(QMessageBox::Ok) << int(QMessageBox::Warning) << "失败";
-    QTest::newRow("64: OK, information") << 64 << "" << int(QMessageBox::Ok) << int(QMessageBox::Information)
-                                         << "抽奖程序";
+    QTest::newRow("0: OK, no icon") << 0 << "已抽完" << int(QMessageBox::Ok) << int(QMessageBox::NoIcon)
+                                    << "已抽完";
+    QTest::newRow("36: Yes and No, question")
+        << 36 << "" << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Question) << "抽奖程序";
+    QTest::newRow("48: OK, warning") << 48 << "失败" << int(QMessageBox::Ok) << int(QMessageBox::Warning)
+                                     << "失败";
+    QTest::newRow("64: OK, information")
+        << 64 << "" << int(QMessageBox::Ok) << int(QMessageBox::Information) << "抽奖程序";
 }
 
-void TestPlatform::messageBoxCodes()
-{
+void TestPlatform::messageBoxCodes() {
     QFETCH(int, code);
     QFETCH(QString, title);
     QFETCH(int, buttons);
     QFETCH(int, icon);
     QFETCH(QString, shownTitle);
     platform::QtDialogs dialogs(nullptr, QStringLiteral("抽奖程序"));
-    const auto box = dialogs.makeMessageBox(QStringLiteral("清空后数据将无法恢复！\r\n真的清除所有的号码列表？"),
-                                            MessageCode(code), title);
+    const auto box = dialogs.makeMessageBox(
+        QStringLiteral("清空后数据将无法恢复！\r\n真的清除所有的号码列表？"), MessageCode(code), title);
     QCOMPARE(int(box->standardButtons()), buttons);
     QCOMPARE(int(box->icon()), icon);
     QCOMPARE(box->windowTitle(), shownTitle);
@@ -81,8 +79,7 @@ void TestPlatform::messageBoxCodes()
     QCOMPARE(box->textFormat(), Qt::PlainText);
 }
 
-void TestPlatform::realMessageBoxAnswers_data()
-{
+void TestPlatform::realMessageBoxAnswers_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("answer");
@@ -92,8 +89,7 @@ void TestPlatform::realMessageBoxAnswers_data()
     QTest::newRow("OK by Enter") << 64 << int(Qt::Key_Return) << int(Answer::Ok);
 }
 
-void TestPlatform::realMessageBoxAnswers()
-{
+void TestPlatform::realMessageBoxAnswers() {
     QFETCH(int, code);
     QFETCH(int, key);
     QFETCH(int, answer);
@@ -110,8 +106,7 @@ void TestPlatform::realMessageBoxAnswers()
     QCOMPARE(int(got), answer);
 }
 
-void TestPlatform::fileDialogSettings()
-{
+void TestPlatform::fileDialogSettings() {
     platform::FileDialogSettings settings;
     settings.type = platform::FileDialogType::Save;
     settings.title = QStringLiteral("保存号码");
@@ -131,8 +126,7 @@ void TestPlatform::fileDialogSettings()
     QVERIFY(dialog->windowModality() != Qt::NonModal);
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     TestPlatform test;

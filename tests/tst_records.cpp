@@ -28,37 +28,31 @@ struct Rig {
     FixedSeedRandom random{7};
     ui::MainWindow window{{&dialogs, &files, &random}};
 
-    QPushButton* button(const char16_t* name)
-    {
+    QPushButton* button(const char16_t* name) {
         return window.findChild<QPushButton*>(QString::fromUtf16(name));
     }
     void click(const char16_t* name) { button(name)->click(); }
     QStringList list() const { return const_cast<ui::MainWindow&>(window).winnerList().stringList(); }
-    void append(const QString& line)
-    {
+    void append(const QString& line) {
         auto& model = window.winnerList();
         model.insertRows(model.rowCount(), 1);
         model.setData(model.index(model.rowCount() - 1), line);
     }
 };
 
-QByteArray gbk(const QStringList& lines)
-{
+QByteArray gbk(const QStringList& lines) {
     QStringEncoder encoder("GBK");
     QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += encoder.encode(line) + "\r\n";
+    for (const QString& line : lines) bytes += encoder.encode(line) + "\r\n";
     return bytes;
 }
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
 }
 
-QString describe(const ScriptedDialogs::Box& box)
-{
+QString describe(const ScriptedDialogs::Box& box) {
     return QString::number(int(box.code)) + QLatin1Char('|') + box.title + QLatin1Char('|') + box.text;
 }
 
@@ -79,8 +73,7 @@ private slots:
     void realDialogsSaveChineseName();
 };
 
-void TestRecords::saveScenarios_data()
-{
+void TestRecords::saveScenarios_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("boxes");  // code|title|text, {dir} for the folder of the files
     QTest::addColumn<int>("dialogs");
@@ -97,18 +90,18 @@ void TestRecords::saveScenarios_data()
         << QStringList{"save"} << QStringList{QStringLiteral("64||没有一个号码，何必保存呢？")} << 0
         << "out.txt" << absent << "";
     QTest::newRow("dialog cancelled twice")
-        << QStringList{"add [1]纪念奖", "dialog cancel", "save", "dialog cancel", "save"} << QStringList{} << 2
-        << "out.txt" << absent << "";
-    QTest::newRow("new file")
-        << QStringList{"add [1]纪念奖", "add 6481", "dialog out.txt", "save"} << QStringList{saved} << 1
-        << "out.txt" << QStringList{"[1]纪念奖", "6481"} << "out.txt";
+        << QStringList{"add [1]纪念奖", "dialog cancel", "save", "dialog cancel", "save"} << QStringList{}
+        << 2 << "out.txt" << absent << "";
+    QTest::newRow("new file") << QStringList{"add [1]纪念奖", "add 6481", "dialog out.txt", "save"}
+                              << QStringList{saved} << 1 << "out.txt" << QStringList{"[1]纪念奖", "6481"}
+                              << "out.txt";
     QTest::newRow("existing file replaced")
         << QStringList{"add [1]纪念奖", "add 6481", "dialog existing.txt", "save"}
         << QStringList{QStringLiteral("64||{dir}/existing.txt\r\n保存成功！")} << 1 << "existing.txt"
         << QStringList{"[1]纪念奖", "6481"} << "existing.txt";
     QTest::newRow("remembered file rewritten whole")
-        << QStringList{"add [1]纪念奖", "add 6481", "dialog out.txt", "save", "add [2]纪念奖", "add 8999",
-                       "dialog elsewhere.txt", "save"}
+        << QStringList{"add [1]纪念奖", "add 6481", "dialog out.txt",       "save",
+                       "add [2]纪念奖", "add 8999", "dialog elsewhere.txt", "save"}
         << QStringList{saved, saved} << 1 << "out.txt"
         << QStringList{"[1]纪念奖", "6481", "[2]纪念奖", "8999"} << "out.txt";
     QTest::newRow("clear then save leaves 0 bytes")
@@ -119,14 +112,14 @@ void TestRecords::saveScenarios_data()
         << QStringList{failed, saved} << 2 << "out.txt" << QStringList{"[1]纪念奖"} << "out.txt";
     QTest::newRow("failure on the known file, then that file again")
         << QStringList{"add [1]纪念奖", "dialog out.txt", "save", "add 6481", "break", "save", "mend", "save"}
-        << QStringList{saved, failed, saved} << 1 << "out.txt" << QStringList{"[1]纪念奖", "6481"} << "out.txt";
+        << QStringList{saved, failed, saved} << 1 << "out.txt" << QStringList{"[1]纪念奖", "6481"}
+        << "out.txt";
     QTest::newRow("a write failing half way keeps the earlier save")
         << QStringList{"add [1]纪念奖", "dialog out.txt", "save", "add 6481", "fail line 2", "save"}
         << QStringList{saved, failed} << 1 << "out.txt" << QStringList{"[1]纪念奖"} << "out.txt";
 }
 
-void TestRecords::saveScenarios()
-{
+void TestRecords::saveScenarios() {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, boxes);
     QFETCH(int, dialogs);
@@ -168,14 +161,15 @@ void TestRecords::saveScenarios()
     }
 
     QStringList shown;
-    for (const auto& box : rig.dialogs.boxes)
-        shown << describe(box);
+    for (const auto& box : rig.dialogs.boxes) shown << describe(box);
     boxes.replaceInStrings(QStringLiteral("{dir}"), folder);
     QCOMPARE(shown, boxes);
     QCOMPARE(int(rig.dialogs.fileDialogs.size()), dialogs);
-    const QByteArray expected = lines == QStringList{QStringLiteral("<absent>")} ? QByteArray("<absent>") : gbk(lines);
+    const QByteArray expected =
+        lines == QStringList{QStringLiteral("<absent>")} ? QByteArray("<absent>") : gbk(lines);
     QCOMPARE(readAll(dir.filePath(file)), expected);
-    QCOMPARE(rig.window.records().saveFileName, known.isEmpty() ? QString() : folder + QLatin1Char('/') + known);
+    QCOMPARE(rig.window.records().saveFileName,
+             known.isEmpty() ? QString() : folder + QLatin1Char('/') + known);
     // No save leaves a temporary file behind.
     QStringList left = QDir(dir.path()).entryList(QDir::Files);
     left.removeAll(QStringLiteral("existing.txt"));
@@ -183,8 +177,7 @@ void TestRecords::saveScenarios()
     QCOMPARE(left, QStringList{});
 }
 
-void TestRecords::saveDialogSettings()
-{
+void TestRecords::saveDialogSettings() {
     Rig rig;
     rig.append(QStringLiteral("[1]纪念奖"));
     const QString before = QDir::currentPath();
@@ -205,8 +198,7 @@ void TestRecords::saveDialogSettings()
     QVERIFY(rig.dialogs.boxes.empty());  // a cancelled dialog shows nothing
 }
 
-void TestRecords::clearing_data()
-{
+void TestRecords::clearing_data() {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("rolling");
     QTest::newRow("yes, stopped") << true << false;
@@ -215,8 +207,7 @@ void TestRecords::clearing_data()
     QTest::newRow("no, while rolling") << false << true;
 }
 
-void TestRecords::clearing()
-{
+void TestRecords::clearing() {
     QFETCH(bool, yes);
     QFETCH(bool, rolling);
 
@@ -231,8 +222,7 @@ void TestRecords::clearing()
     }
     rig.dialogs.files.push_back(out);
     rig.click(u"保存所有记录");
-    if (rolling)
-        drawButton->click();
+    if (rolling) drawButton->click();
     const QStringList listBefore = rig.list();
     const draw::DrawState stateBefore = rig.window.draw().state();
     const QString captionBefore = drawButton->text();
@@ -255,15 +245,13 @@ void TestRecords::clearing()
     QCOMPARE(timer->isActive(), rolling);
 
     // The numbering goes on where it was.
-    if (!rolling)
-        drawButton->click();
+    if (!rolling) drawButton->click();
     rig.window.draw().tick();
     drawButton->click();
     QCOMPARE(rig.list().at(rig.list().size() - 2), QStringLiteral("[4]纪念奖"));
 }
 
-void TestRecords::leaving_data()
-{
+void TestRecords::leaving_data() {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("byClose");
     QTest::newRow("exit button, yes") << true << false;
@@ -272,8 +260,7 @@ void TestRecords::leaving_data()
     QTest::newRow("window closed, no") << false << true;
 }
 
-void TestRecords::leaving()
-{
+void TestRecords::leaving() {
     QFETCH(bool, yes);
     QFETCH(bool, byClose);
 
@@ -305,8 +292,7 @@ void TestRecords::leaving()
     QVERIFY(rig.window.findChild<QTimer*>(QStringLiteral("时钟1"))->isActive());
 }
 
-void TestRecords::realDialogsSaveChineseName()
-{
+void TestRecords::realDialogsSaveChineseName() {
     QTemporaryDir dir;
     const QString path = QDir::toNativeSeparators(dir.filePath(QStringLiteral("获奖名单一.txt")));
     ui::MainWindow window;  // Qt's own message boxes and file dialog, the real disk
@@ -339,8 +325,7 @@ void TestRecords::realDialogsSaveChineseName()
     QCOMPARE(window.records().saveFileName, path);
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     TestRecords test;

@@ -28,8 +28,7 @@ struct Rig {
     FixedSeedRandom random{3};
     ui::MainWindow window{{&dialogs, &files, &random}};
 
-    explicit Rig(int lines)
-    {
+    explicit Rig(int lines) {
         QStringList list;
         for (int i = 1; i <= lines; ++i)
             list << QStringLiteral("[%1]纪念奖").arg(i) << QString::number(1000 + i);
@@ -39,30 +38,25 @@ struct Rig {
 };
 
 // What a path holds, to tell that a failed save left it alone.
-QString snapshot(const QString& path)
-{
+QString snapshot(const QString& path) {
 #ifdef Q_OS_LINUX
     struct stat st {};
-    if (lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return QStringLiteral("absent");
-    if (S_ISFIFO(st.st_mode))
-        return QStringLiteral("pipe");
+    if (lstat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("absent");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("pipe");
     if (S_ISCHR(st.st_mode))
         return QStringLiteral("device %1,%2").arg(major(st.st_rdev)).arg(minor(st.st_rdev));
 #endif
     const QFileInfo info(path);
     if (info.isDir())
-        return QStringLiteral("folder: ") + QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u',');
-    if (!info.exists())
-        return QStringLiteral("absent");
+        return QStringLiteral("folder: ") +
+               QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u',');
+    if (!info.exists()) return QStringLiteral("absent");
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("unreadable");
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("unreadable");
     return QStringLiteral("file: ") + QString::fromLatin1(file.readAll().toHex());
 }
 
-bool isRoot()
-{
+bool isRoot() {
 #ifdef Q_OS_LINUX
     return geteuid() == 0;
 #else
@@ -70,14 +64,12 @@ bool isRoot()
 #endif
 }
 
-bool run(const QString& program, const QStringList& arguments)
-{
+bool run(const QString& program, const QStringList& arguments) {
     return QProcess::execute(program, arguments) == 0;
 }
 
 // Checks one failed save: the message, the target as it was, the list kept, no temporary file left.
-void checkFailed(Rig& rig, const QString& target, const QString& before, const QString& knownBefore)
-{
+void checkFailed(Rig& rig, const QString& target, const QString& before, const QString& knownBefore) {
     QCOMPARE(int(rig.dialogs.boxes.size()), 1);
     QCOMPARE(rig.dialogs.boxes.back(),
              (ScriptedDialogs::Box{kFailed, platform::MessageCode::OkWarning, QStringLiteral("失败")}));
@@ -106,21 +98,18 @@ private slots:
     void readOnly();
 };
 
-void TestSaveFaults::badNames_data()
-{
+void TestSaveFaults::badNames_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("folder that does not exist") << "missing folder";
     QTest::newRow("name is a folder") << "folder";
     QTest::newRow("parent is a file") << "parent file";
 #ifdef Q_OS_LINUX
     QTest::newRow("name is a pipe") << "pipe";
-    if (isRoot())
-        QTest::newRow("name is a device") << "device";
+    if (isRoot()) QTest::newRow("name is a device") << "device";
 #endif
 }
 
-void TestSaveFaults::badNames()
-{
+void TestSaveFaults::badNames() {
     QFETCH(QString, kind);
     QTemporaryDir dir;
     QString target;
@@ -160,8 +149,7 @@ void TestSaveFaults::badNames()
     QCOMPARE(int(rig.dialogs.fileDialogs.size()), 2);
 }
 
-void TestSaveFaults::fullDisk_data()
-{
+void TestSaveFaults::fullDisk_data() {
     QTest::addColumn<bool>("known");
     QTest::addColumn<int>("freeBytes");
     QTest::addColumn<int>("entries");
@@ -171,14 +159,12 @@ void TestSaveFaults::fullDisk_data()
     QTest::newRow("no space at all, short list, known file") << true << 0 << 2;
 }
 
-void TestSaveFaults::fullDisk()
-{
+void TestSaveFaults::fullDisk() {
     QFETCH(bool, known);
     QFETCH(int, freeBytes);
     QFETCH(int, entries);
     // A small disk of our own: never a save to /dev/full as root, which would replace the device.
-    if (!isRoot())
-        QSKIP("mounting a small tmpfs needs root");
+    if (!isRoot()) QSKIP("mounting a small tmpfs needs root");
     QTemporaryDir dir;
     const QString disk = dir.filePath(QStringLiteral("disk"));
     QVERIFY(QDir().mkpath(disk));
@@ -215,14 +201,12 @@ void TestSaveFaults::fullDisk()
     rig.window.winnerList().setStringList(big);
 
     const QString before = snapshot(target);
-    if (!known)
-        rig.dialogs.files.push_back(target);
+    if (!known) rig.dialogs.files.push_back(target);
     rig.save();
     checkFailed(rig, target, before, known ? target : QString());
 }
 
-void TestSaveFaults::readOnly_data()
-{
+void TestSaveFaults::readOnly_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("known");
     QTest::newRow("read-only file, through the dialog") << "file" << false;
@@ -231,8 +215,7 @@ void TestSaveFaults::readOnly_data()
     QTest::newRow("read-only folder, known") << "folder" << true;
 }
 
-void TestSaveFaults::readOnly()
-{
+void TestSaveFaults::readOnly() {
     QFETCH(QString, kind);
     QFETCH(bool, known);
     if (isRoot()) {
@@ -241,10 +224,10 @@ void TestSaveFaults::readOnly()
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                     QCoreApplication::applicationFilePath(), QStringLiteral("readOnly:") + row});
-        if (!child.waitForStarted())
-            QSKIP("setpriv is not available to drop root");
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                     QStringLiteral("readOnly:") + row});
+        if (!child.waitForStarted()) QSKIP("setpriv is not available to drop root");
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitCode(), 0);
         return;
@@ -264,9 +247,8 @@ void TestSaveFaults::readOnly()
         QVERIFY(previous.open(QIODevice::WriteOnly));
         previous.write("[1]old\r\n");
     }
-    const auto restore = qScopeGuard([&] {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
+    const auto restore = qScopeGuard(
+        [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
     if (kind == QLatin1String("file"))
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner));
     else
@@ -274,14 +256,12 @@ void TestSaveFaults::readOnly()
 
     rig.window.winnerList().setStringList({QStringLiteral("[1]纪念奖"), QStringLiteral("6481")});
     const QString before = snapshot(target);
-    if (!known)
-        rig.dialogs.files.push_back(target);
+    if (!known) rig.dialogs.files.push_back(target);
     rig.save();
     checkFailed(rig, target, before, known ? target : QString());
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // The ordinary user of the read-only cases has no home and no runtime folder.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());

@@ -16,25 +16,21 @@
 
 namespace {
 
-bool near(QColor a, QColor b, int tolerance = 8)
-{
+bool near(QColor a, QColor b, int tolerance = 8) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-bool isRed(QRgb c)
-{
+bool isRed(QRgb c) {
     return qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90;
 }
 
 // The bounding box of the red pixels within area.
-QRect redBox(const QImage& image, QRect area)
-{
+QRect redBox(const QImage& image, QRect area) {
     QRect box;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (isRed(image.pixel(x, y)))
-                box = box.united(QRect(x, y, 1, 1));
+            if (isRed(image.pixel(x, y))) box = box.united(QRect(x, y, 1, 1));
         }
     }
     return box;
@@ -64,30 +60,27 @@ private:
     std::unique_ptr<ui::MainWindow> m_window;
 };
 
-void TestScreen::initTestCase()
-{
+void TestScreen::initTestCase() {
     QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "this test wants a real X server");
     ui::installFontSubstitutes();
 }
 
-void TestScreen::init()
-{
+void TestScreen::init() {
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_files = std::make_unique<platform::DiskFileSystem>();
     m_random = std::make_unique<FixedSeedRandom>(5);
-    m_window = std::make_unique<ui::MainWindow>(ui::MainWindow::Platform{m_dialogs.get(), m_files.get(), m_random.get()});
+    m_window = std::make_unique<ui::MainWindow>(
+        ui::MainWindow::Platform{m_dialogs.get(), m_files.get(), m_random.get()});
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTest::qWait(200);  // let the X server finish drawing
 }
 
-void TestScreen::cleanup()
-{
+void TestScreen::cleanup() {
     m_window.reset();
 }
 
-QImage TestScreen::screen() const
-{
+QImage TestScreen::screen() const {
     const QPoint origin = m_window->mapToGlobal(QPoint(0, 0));
     return QGuiApplication::primaryScreen()
         ->grabWindow(0, origin.x(), origin.y(), m_window->width(), m_window->height())
@@ -95,8 +88,7 @@ QImage TestScreen::screen() const
         .convertToFormat(QImage::Format_RGB32);
 }
 
-void TestScreen::landmarks_data()
-{
+void TestScreen::landmarks_data() {
     QTest::addColumn<QPoint>("where");
     QTest::addColumn<QColor>("colour");
     QTest::newRow("blue rule, left") << QPoint(4, 114) << QColor(0x0000FF);
@@ -109,42 +101,46 @@ void TestScreen::landmarks_data()
     QTest::newRow("list box, white to its edge") << QPoint(12, 165) << QColor(0xFFFFFF);
 }
 
-void TestScreen::landmarks()
-{
+void TestScreen::landmarks() {
     QFETCH(QPoint, where);
     QFETCH(QColor, colour);
     const QImage image = screen();
     const QColor seen = image.pixelColor(where);
-    QVERIFY2(near(seen, colour), qPrintable(QStringLiteral("saw %1 at %2,%3").arg(seen.name()).arg(where.x()).arg(where.y())));
+    QVERIFY2(near(seen, colour),
+             qPrintable(QStringLiteral("saw %1 at %2,%3").arg(seen.name()).arg(where.x()).arg(where.y())));
 }
 
-void TestScreen::numberCentred()
-{
+void TestScreen::numberCentred() {
     const QImage image = screen();
     const QRect label(536, 328, 440, 180);
     const QRect red = redBox(image, label);
     QVERIFY(red.isValid());
     // "0000": four digits wide, most of the label's height, centred across it.
-    QVERIFY2(red.width() > 250 && red.height() > 90, qPrintable(QStringLiteral("%1 x %2").arg(red.width()).arg(red.height())));
-    QVERIFY2(std::abs(red.center().x() - label.center().x()) <= 3, qPrintable(QString::number(red.center().x())));
+    QVERIFY2(red.width() > 250 && red.height() > 90,
+             qPrintable(QStringLiteral("%1 x %2").arg(red.width()).arg(red.height())));
+    QVERIFY2(std::abs(red.center().x() - label.center().x()) <= 3,
+             qPrintable(QString::number(red.center().x())));
     QVERIFY(red.top() > label.top() && red.bottom() < label.bottom());
     // Nothing red spills out of the label.
     QCOMPARE(redBox(image, QRect(480, 300, 544, 240)), red);
 }
 
-void TestScreen::fontsAreSimplifiedChinese_data()
-{
+void TestScreen::fontsAreSimplifiedChinese_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("family");
-    QTest::newRow("微软雅黑 on 标签5") << "标签5" << "Noto Sans CJK SC";
-    QTest::newRow("宋体 on 退出") << "退出" << "Noto Serif CJK SC";
-    QTest::newRow("迷你简中倩 on 奖") << "奖" << "Noto Serif CJK SC";
-    QTest::newRow("迷你简中特广告 on 标签9") << "标签9" << "Noto Sans CJK SC";
-    QTest::newRow("default font on 标签2") << "标签2" << "Noto Sans CJK SC";
+    QTest::newRow("微软雅黑 on 标签5") << "标签5"
+                                       << "Noto Sans CJK SC";
+    QTest::newRow("宋体 on 退出") << "退出"
+                                  << "Noto Serif CJK SC";
+    QTest::newRow("迷你简中倩 on 奖") << "奖"
+                                      << "Noto Serif CJK SC";
+    QTest::newRow("迷你简中特广告 on 标签9") << "标签9"
+                                             << "Noto Sans CJK SC";
+    QTest::newRow("default font on 标签2") << "标签2"
+                                           << "Noto Sans CJK SC";
 }
 
-void TestScreen::fontsAreSimplifiedChinese()
-{
+void TestScreen::fontsAreSimplifiedChinese() {
     QFETCH(QString, control);
     QFETCH(QString, family);
     auto* widget = m_window->findChild<QWidget*>(control);
@@ -154,8 +150,7 @@ void TestScreen::fontsAreSimplifiedChinese()
         QCOMPARE(QFontInfo(widget->font()).pixelSize(), widget->font().pixelSize());
 }
 
-void TestScreen::digitsDrawnLikeAPlainLabel()
-{
+void TestScreen::digitsDrawnLikeAPlainLabel() {
     // The number label draws its digits from pixmaps; they must look as a plain label draws them.
     auto* number = m_window->findChild<RollingLabel*>(QStringLiteral("标签1"));
     QLabel plain;
@@ -183,7 +178,8 @@ void TestScreen::digitsDrawnLikeAPlainLabel()
         const QRect boxB = redBox(b, b.rect());
         for (auto edge : {&QRect::left, &QRect::top, &QRect::right, &QRect::bottom})
             QVERIFY2(std::abs((boxA.*edge)() - (boxB.*edge)()) <= 1, qPrintable(text));
-        QVERIFY2(differ < inked / 50, qPrintable(QStringLiteral("%1: %2 of %3 pixels differ").arg(text).arg(differ).arg(inked)));
+        QVERIFY2(differ < inked / 50,
+                 qPrintable(QStringLiteral("%1: %2 of %3 pixels differ").arg(text).arg(differ).arg(inked)));
     }
 }
 

@@ -10,17 +10,14 @@
 namespace draw {
 namespace {
 
-std::optional<QColor> tierColour(const QString& prize)
-{
+std::optional<QColor> tierColour(const QString& prize) {
     for (std::size_t tier = 0; tier < kTierColours.size(); ++tier) {
-        if (prize == QString::fromUtf16(kPrizeNames[tier]))
-            return QColor::fromRgb(kTierColours[tier]);
+        if (prize == QString::fromUtf16(kPrizeNames[tier])) return QColor::fromRgb(kTierColours[tier]);
     }
     return std::nullopt;
 }
 
-void append(QStringListModel& list, const QString& line)
-{
+void append(QStringListModel& list, const QString& line) {
     const int row = list.rowCount();
     list.insertRows(row, 1);
     list.setData(list.index(row), line);
@@ -28,15 +25,12 @@ void append(QStringListModel& list, const QString& line)
 
 }  // namespace
 
-QString headingLine(int drawPosition, const QString& prize)
-{
+QString headingLine(int drawPosition, const QString& prize) {
     return QLatin1Char('[') + QString::number(drawPosition) + QLatin1Char(']') + prize;
 }
 
-void removeAt(QList<int>& list, int index)
-{
-    if (index >= 1 && index <= list.size())
-        list.removeAt(index - 1);
+void removeAt(QList<int>& list, int index) {
+    if (index >= 1 && index <= list.size()) list.removeAt(index - 1);
 }
 
 Draw::Draw(DrawView& view, QStringListModel& winnerList, platform::Dialogs& dialogs, platform::Random& random,
@@ -45,25 +39,19 @@ Draw::Draw(DrawView& view, QStringListModel& winnerList, platform::Dialogs& dial
       m_winnerList(winnerList),
       m_dialogs(dialogs),
       m_random(random),
-      m_saveWinnerList(std::move(saveWinnerList))
-{
-}
+      m_saveWinnerList(std::move(saveWinnerList)) {}
 
-void Draw::load()
-{
+void Draw::load() {
     m_state = DrawState::loaded();
     m_phase = Phase::Idle;
 }
 
-void Draw::tick()
-{
-    if (m_state.numberPool.isEmpty())
-        return;
+void Draw::tick() {
+    if (m_state.numberPool.isEmpty()) return;
     pick();
 }
 
-void Draw::pick()
-{
+void Draw::pick() {
     m_random.reseed();
     m_state.poolIndex = m_random.between(1, static_cast<int>(m_state.numberPool.size()));
     m_state.rolledNumber = m_state.numberPool.at(m_state.poolIndex - 1);
@@ -71,9 +59,9 @@ void Draw::pick()
     m_pickedThisRoll = true;
 }
 
-void Draw::click()
-{
-    if (m_phase == Phase::Ended || m_state.drawPosition < 1 || m_state.drawPosition > m_state.prizeSchedule.size())
+void Draw::click() {
+    if (m_phase == Phase::Ended || m_state.drawPosition < 1 ||
+        m_state.drawPosition > m_state.prizeSchedule.size())
         return;
 
     const QString& prize = m_state.prizeSchedule.at(m_state.drawPosition - 1);
@@ -90,20 +78,17 @@ void Draw::click()
     }
 }
 
-void Draw::stop()
-{
+void Draw::stop() {
     m_view.setTimerPeriod(0);
     // A stop quicker than the first tick of its roll would otherwise settle on the previous roll's pick,
     // recording that winner twice and taking somebody else out of the pool.
-    if (!m_pickedThisRoll && !m_state.numberPool.isEmpty())
-        pick();
+    if (!m_pickedThisRoll && !m_state.numberPool.isEmpty()) pick();
     removeAt(m_state.numberPool, m_state.poolIndex);
     m_phase = Phase::Stopped;
     m_view.setDrawButton(kStoppedCaption, true);
 }
 
-void Draw::record()
-{
+void Draw::record() {
     const int position = m_state.drawPosition;
     m_state.drawHeading = headingLine(position, m_state.prizeSchedule.at(position - 1));
     append(m_winnerList, m_state.drawHeading);
@@ -114,8 +99,7 @@ void Draw::record()
     m_state.drawPosition = position + 1;
 }
 
-void Draw::endEvent()
-{
+void Draw::endEvent() {
     m_view.showNumber(kEndNumber);
     m_dialogs.messageBox(kEndNotice, platform::MessageCode::Ok, kEndNoticeTitle);
     m_phase = Phase::Ended;

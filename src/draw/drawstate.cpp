@@ -4,8 +4,7 @@
 
 namespace draw {
 
-DrawState DrawState::loaded()
-{
+DrawState DrawState::loaded() {
     DrawState state;
     for (std::size_t prize = 0; prize < kPrizeNames.size(); ++prize) {
         for (int i = 0; i < kPrizeCounts[prize]; ++i)

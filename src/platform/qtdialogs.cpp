@@ -5,54 +5,52 @@
 
 namespace platform {
 
-QtDialogs::QtDialogs(QWidget* parent, QString defaultTitle) : m_parent(parent), m_defaultTitle(std::move(defaultTitle))
-{
-}
+QtDialogs::QtDialogs(QWidget* parent, QString defaultTitle)
+    : m_parent(parent), m_defaultTitle(std::move(defaultTitle)) {}
 
 std::unique_ptr<QMessageBox> QtDialogs::makeMessageBox(const QString& text, MessageCode code,
-                                                       const QString& title) const
-{
+                                                       const QString& title) const {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (code) {
-    case MessageCode::Ok:
-        break;
-    case MessageCode::YesNoQuestion:
-        icon = QMessageBox::Question;
-        buttons = QMessageBox::Yes | QMessageBox::No;
-        break;
-    case MessageCode::OkWarning:
-        icon = QMessageBox::Warning;
-        break;
-    case MessageCode::OkInformation:
-        icon = QMessageBox::Information;
-        break;
+        case MessageCode::Ok:
+            break;
+        case MessageCode::YesNoQuestion:
+            icon = QMessageBox::Question;
+            buttons = QMessageBox::Yes | QMessageBox::No;
+            break;
+        case MessageCode::OkWarning:
+            icon = QMessageBox::Warning;
+            break;
+        case MessageCode::OkInformation:
+            icon = QMessageBox::Information;
+            break;
     }
     // "\r\n" in a message stands for one line break.
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    auto box = std::make_unique<QMessageBox>(icon, title.isEmpty() ? m_defaultTitle : title, shown, buttons, m_parent);
+    auto box = std::make_unique<QMessageBox>(icon, title.isEmpty() ? m_defaultTitle : title, shown, buttons,
+                                             m_parent);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
     return box;
 }
 
-Answer QtDialogs::messageBox(const QString& text, MessageCode code, const QString& title)
-{
+Answer QtDialogs::messageBox(const QString& text, MessageCode code, const QString& title) {
     const auto box = makeMessageBox(text, code, title);
     switch (box->exec()) {
-    case QMessageBox::Yes:
-        return Answer::Yes;
-    case QMessageBox::No:
-        return Answer::No;
-    default:
-        // Escape or the close button of a Yes/No box means No; anything else is the OK of a one-button box.
-        return code == MessageCode::YesNoQuestion ? Answer::No : Answer::Ok;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            // Escape or the close button of a Yes/No box means No; anything else is the OK of a one-button
+            // box.
+            return code == MessageCode::YesNoQuestion ? Answer::No : Answer::Ok;
     }
 }
 
-std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings& settings) const
-{
+std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings& settings) const {
     auto dialog = std::make_unique<QFileDialog>(m_parent, settings.title, settings.initialDirectory);
     const bool save = settings.type == FileDialogType::Save;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -67,14 +65,11 @@ std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings&
     return dialog;
 }
 
-std::optional<QString> QtDialogs::fileDialog(const FileDialogSettings& settings)
-{
+std::optional<QString> QtDialogs::fileDialog(const FileDialogSettings& settings) {
     const auto dialog = makeFileDialog(settings);
-    if (dialog->exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog->selectedFiles();
-    if (chosen.isEmpty())
-        return std::nullopt;
+    if (chosen.isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(chosen.constFirst());
 }
 

@@ -20,7 +20,8 @@ public:
     std::optional<QString> fileDialog(const FileDialogSettings& settings) override;
 
     // The box and the dialog as they would be shown, for a look without showing them.
-    std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, MessageCode code, const QString& title) const;
+    std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, MessageCode code,
+                                                const QString& title) const;
     std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogSettings& settings) const;
 
 private:

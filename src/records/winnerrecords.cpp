@@ -9,14 +9,11 @@ namespace records {
 using platform::Answer;
 using platform::MessageCode;
 
-WinnerRecords::WinnerRecords(QStringListModel& winnerList, platform::Dialogs& dialogs, platform::FileSystem& files,
-                             platform::FileDialogSettings& saveDialog)
-    : m_winnerList(winnerList), m_dialogs(dialogs), m_files(files), m_dialog(saveDialog)
-{
-}
+WinnerRecords::WinnerRecords(QStringListModel& winnerList, platform::Dialogs& dialogs,
+                             platform::FileSystem& files, platform::FileDialogSettings& saveDialog)
+    : m_winnerList(winnerList), m_dialogs(dialogs), m_files(files), m_dialog(saveDialog) {}
 
-void WinnerRecords::saveWinnerList()
-{
+void WinnerRecords::saveWinnerList() {
     if (saveFileName.isEmpty()) {
         saveWinnerListAs();
         return;
@@ -28,8 +25,7 @@ void WinnerRecords::saveWinnerList()
         reportFailed();
 }
 
-void WinnerRecords::saveWinnerListAs()
-{
+void WinnerRecords::saveWinnerListAs() {
     if (m_winnerList.rowCount() == 0) {
         m_dialogs.messageBox(kEmptyListMessage, MessageCode::OkInformation);
         return;
@@ -39,8 +35,7 @@ void WinnerRecords::saveWinnerListAs()
     m_dialog.title = kDialogTitle;
     m_dialog.initialFilter = 0;
     const std::optional<QString> chosen = m_dialogs.fileDialog(m_dialog);
-    if (!chosen)
-        return;
+    if (!chosen) return;
     if (writeWinnerList(*chosen)) {
         reportSaved(*chosen);
         saveFileName = *chosen;
@@ -49,11 +44,9 @@ void WinnerRecords::saveWinnerListAs()
     }
 }
 
-bool WinnerRecords::writeWinnerList(const QString& fileName)
-{
+bool WinnerRecords::writeWinnerList(const QString& fileName) {
     const auto file = m_files.openForRewriting(fileName);
-    if (!file)
-        return false;
+    if (!file) return false;
     const int count = m_winnerList.rowCount();
     for (saveItemIndex = 1; saveItemIndex <= count; ++saveItemIndex) {
         if (!file->writeLine(m_winnerList.index(saveItemIndex - 1).data().toString()))
@@ -62,24 +55,20 @@ bool WinnerRecords::writeWinnerList(const QString& fileName)
     return file->close();
 }
 
-void WinnerRecords::reportSaved(const QString& fileName)
-{
+void WinnerRecords::reportSaved(const QString& fileName) {
     m_dialogs.messageBox(fileName + kSavedMessage, MessageCode::OkInformation);
 }
 
-void WinnerRecords::reportFailed()
-{
+void WinnerRecords::reportFailed() {
     m_dialogs.messageBox(kFailedMessage, MessageCode::OkWarning, kFailedTitle);
 }
 
-void WinnerRecords::clearWinnerList()
-{
+void WinnerRecords::clearWinnerList() {
     if (m_dialogs.messageBox(kClearQuestion, MessageCode::YesNoQuestion) == Answer::Yes)
         m_winnerList.removeRows(0, m_winnerList.rowCount());
 }
 
-bool WinnerRecords::confirmExit()
-{
+bool WinnerRecords::confirmExit() {
     return m_dialogs.messageBox(kExitQuestion, MessageCode::YesNoQuestion) == Answer::Yes;
 }
 

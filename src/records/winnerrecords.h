@@ -23,10 +23,12 @@ public:
     static inline const QString kFailedMessage = QStringLiteral("文件另存为失败！");
     static inline const QString kFailedTitle = QStringLiteral("失败");
     static inline const QString kDialogTitle = QStringLiteral("保存号码");
-    static inline const QString kClearQuestion = QStringLiteral("清空后数据将无法恢复！\r\n真的清除所有的号码列表？");
+    static inline const QString kClearQuestion =
+        QStringLiteral("清空后数据将无法恢复！\r\n真的清除所有的号码列表？");
     static inline const QString kExitQuestion = QStringLiteral("你的数据已经保存了吗？");
 
-    // saveDialog: the settings of the window's file dialog; each save sets its type, folder, title and filter.
+    // saveDialog: the settings of the window's file dialog; each save sets its type, folder, title and
+    // filter.
     WinnerRecords(QStringListModel& winnerList, platform::Dialogs& dialogs, platform::FileSystem& files,
                   platform::FileDialogSettings& saveDialog);
 

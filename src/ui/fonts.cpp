@@ -11,8 +11,7 @@ namespace {
 QSet<QString> g_available;
 }
 
-void installFontSubstitutes()
-{
+void installFontSubstitutes() {
     const QString sans = QStringLiteral("Noto Sans CJK SC");
     const QString serif = QStringLiteral("Noto Serif CJK SC");
     const struct {
@@ -41,8 +40,7 @@ void installFontSubstitutes()
     }
 }
 
-bool faceAvailable(const QString& face)
-{
+bool faceAvailable(const QString& face) {
     return g_available.contains(face);
 }
 

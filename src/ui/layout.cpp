@@ -60,27 +60,22 @@ constexpr std::array<ControlSpec, 21> kControls{{
 }};
 // clang-format on
 
-QString text(const char16_t* s)
-{
+QString text(const char16_t* s) {
     return QString::fromUtf16(s);
 }
 
-void applyFont(QWidget& widget, const FontSpec& spec)
-{
-    if (!spec.face)
-        return;
+void applyFont(QWidget& widget, const FontSpec& spec) {
+    if (!spec.face) return;
     QFont font(text(spec.face));
     // The face holds every character of the program's texts, so Qt need not look for fallback faces: that
     // search is the largest single cost of start-up.
-    if (faceAvailable(font.family()))
-        font.setStyleStrategy(QFont::NoFontMerging);
+    if (faceAvailable(font.family())) font.setStyleStrategy(QFont::NoFontMerging);
     font.setPixelSize(spec.pixelHeight);
     font.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);
     widget.setFont(font);
 }
 
-void applyColours(QWidget& widget, const ControlSpec& spec)
-{
+void applyColours(QWidget& widget, const ControlSpec& spec) {
     QPalette palette = widget.palette();
     if (spec.textColour) {
         const QColor colour = QColor::fromRgb(*spec.textColour);
@@ -96,108 +91,104 @@ void applyColours(QWidget& widget, const ControlSpec& spec)
     widget.setPalette(palette);
 }
 
-void applyDecoration(QLabel& label, Decoration decoration)
-{
+void applyDecoration(QLabel& label, Decoration decoration) {
     switch (decoration) {
-    case Decoration::Plain:
-        label.setFrameStyle(QFrame::NoFrame);
-        break;
-    case Decoration::Banner:
-        label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label.setLineWidth(1);
-        break;
-    case Decoration::Heading:
-        label.setFrameStyle(QFrame::Panel | QFrame::Raised);
-        label.setLineWidth(2);
-        break;
-    case Decoration::Title:
-        label.setFrameStyle(QFrame::Box | QFrame::Sunken);
-        label.setLineWidth(1);
-        label.setMidLineWidth(1);
-        break;
+        case Decoration::Plain:
+            label.setFrameStyle(QFrame::NoFrame);
+            break;
+        case Decoration::Banner:
+            label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            label.setLineWidth(1);
+            break;
+        case Decoration::Heading:
+            label.setFrameStyle(QFrame::Panel | QFrame::Raised);
+            label.setLineWidth(2);
+            break;
+        case Decoration::Title:
+            label.setFrameStyle(QFrame::Box | QFrame::Sunken);
+            label.setLineWidth(1);
+            label.setMidLineWidth(1);
+            break;
     }
 }
 
-const QPixmap& mascot()
-{
+const QPixmap& mascot() {
     static const QPixmap picture(QStringLiteral(":/art/mascot.jpg"));
     return picture;
 }
 
-QWidget* makeWidget(const ControlSpec& spec, QWidget& window)
-{
+QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
     switch (spec.kind) {
-    case ControlKind::Label: {
-        QLabel* label = nullptr;
-        if (text(spec.name) == QStringLiteral("标签1"))
-            label = new RollingLabel(&window);
-        else if (text(spec.text).contains(QLatin1Char('\n')))
-            label = new SpacedLabel(&window);
-        else
-            label = new QLabel(&window);
-        label->setText(text(spec.text));
-        label->setAlignment(spec.alignment);
-        label->setWordWrap(spec.wordWrap);
-        label->setTextFormat(Qt::PlainText);
-        applyDecoration(*label, spec.decoration);
-        return label;
-    }
-    case ControlKind::PictureBox: {
-        auto* box = new QLabel(&window);
-        box->setFrameStyle(QFrame::NoFrame);
-        box->setPixmap(mascot().scaled(spec.geometry.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        box->setAlignment(spec.alignment);
-        return box;
-    }
-    case ControlKind::PushButton: {
-        auto* button = new QPushButton(text(spec.text), &window);
-        button->setFocusPolicy(Qt::StrongFocus);
-        button->setAutoDefault(true);  // Enter clicks the button that has the focus
-        return button;
-    }
-    case ControlKind::PictureButton: {
-        auto* button = new PictureButton(mascot(), &window);
-        button->setText(text(spec.text));
-        button->setFocusPolicy(Qt::StrongFocus);
-        button->setDefault(true);
-        return button;
-    }
-    case ControlKind::ListBox: {
-        auto* list = new QListView(&window);
-        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setFocusPolicy(Qt::StrongFocus);
-        list->setUniformItemSizes(true);
-        return list;
-    }
-    case ControlKind::GroupBox: {
-        auto* box = new QGroupBox(text(spec.text), &window);
-        box->setFocusPolicy(Qt::NoFocus);
-        return box;
-    }
-    case ControlKind::TabStrip: {
-        auto* tabs = new QTabBar(&window);
-        tabs->addTab(text(spec.text));
-        tabs->setDrawBase(false);
-        tabs->setFocusPolicy(Qt::NoFocus);
-        return tabs;
-    }
-    case ControlKind::Timer:
-    case ControlKind::FileDialog:
-        break;
+        case ControlKind::Label: {
+            QLabel* label = nullptr;
+            if (text(spec.name) == QStringLiteral("标签1"))
+                label = new RollingLabel(&window);
+            else if (text(spec.text).contains(QLatin1Char('\n')))
+                label = new SpacedLabel(&window);
+            else
+                label = new QLabel(&window);
+            label->setText(text(spec.text));
+            label->setAlignment(spec.alignment);
+            label->setWordWrap(spec.wordWrap);
+            label->setTextFormat(Qt::PlainText);
+            applyDecoration(*label, spec.decoration);
+            return label;
+        }
+        case ControlKind::PictureBox: {
+            auto* box = new QLabel(&window);
+            box->setFrameStyle(QFrame::NoFrame);
+            box->setPixmap(
+                mascot().scaled(spec.geometry.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            box->setAlignment(spec.alignment);
+            return box;
+        }
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(text(spec.text), &window);
+            button->setFocusPolicy(Qt::StrongFocus);
+            button->setAutoDefault(true);  // Enter clicks the button that has the focus
+            return button;
+        }
+        case ControlKind::PictureButton: {
+            auto* button = new PictureButton(mascot(), &window);
+            button->setText(text(spec.text));
+            button->setFocusPolicy(Qt::StrongFocus);
+            button->setDefault(true);
+            return button;
+        }
+        case ControlKind::ListBox: {
+            auto* list = new QListView(&window);
+            list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            list->setFocusPolicy(Qt::StrongFocus);
+            list->setUniformItemSizes(true);
+            return list;
+        }
+        case ControlKind::GroupBox: {
+            auto* box = new QGroupBox(text(spec.text), &window);
+            box->setFocusPolicy(Qt::NoFocus);
+            return box;
+        }
+        case ControlKind::TabStrip: {
+            auto* tabs = new QTabBar(&window);
+            tabs->addTab(text(spec.text));
+            tabs->setDrawBase(false);
+            tabs->setFocusPolicy(Qt::NoFocus);
+            return tabs;
+        }
+        case ControlKind::Timer:
+        case ControlKind::FileDialog:
+            break;
     }
     return nullptr;
 }
 
 }  // namespace
 
-std::span<const ControlSpec> controls()
-{
+std::span<const ControlSpec> controls() {
     return kControls;
 }
 
-platform::FileDialogSettings fileDialogAtCreation()
-{
+platform::FileDialogSettings fileDialogAtCreation() {
     platform::FileDialogSettings settings;
     settings.type = platform::FileDialogType::Open;
     settings.fileName = QStringLiteral("抽奖名单");
@@ -207,8 +198,7 @@ platform::FileDialogSettings fileDialogAtCreation()
     return settings;
 }
 
-void applyLayout(QWidget& window)
-{
+void applyLayout(QWidget& window) {
     std::vector<QWidget*> frontToBack;
     for (const ControlSpec& spec : kControls) {
         QObject* control = nullptr;
@@ -233,8 +223,7 @@ void applyLayout(QWidget& window)
         control->setObjectName(text(spec.name));
     }
     // Raising from the back leaves the first row of the table on top.
-    for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it)
-        (*it)->raise();
+    for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it) (*it)->raise();
 }
 
 }  // namespace ui

@@ -12,7 +12,17 @@ class QWidget;
 
 namespace ui {
 
-enum class ControlKind { TabStrip, Label, FileDialog, PushButton, PictureButton, PictureBox, Timer, ListBox, GroupBox };
+enum class ControlKind {
+    TabStrip,
+    Label,
+    FileDialog,
+    PushButton,
+    PictureButton,
+    PictureBox,
+    Timer,
+    ListBox,
+    GroupBox
+};
 
 struct FontSpec {
     const char16_t* face = nullptr;  // nullptr: the platform's default GUI font

@@ -19,24 +19,20 @@ namespace ui {
 namespace {
 
 template <typename T>
-T* control(const QWidget& window, const char16_t* name)
-{
+T* control(const QWidget& window, const char16_t* name) {
     T* found = window.findChild<T*>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly);
     Q_ASSERT(found);
     return found;
 }
 
 template <typename T>
-T& ownOrGiven(T* given, std::unique_ptr<T>& own, auto make)
-{
-    if (given)
-        return *given;
+T& ownOrGiven(T* given, std::unique_ptr<T>& own, auto make) {
+    if (given) return *given;
     own = make();
     return *own;
 }
 
-QIcon programIcon()
-{
+QIcon programIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 256})
         icon.addFile(QStringLiteral(":/art/window-icon-%1.png").arg(size), QSize(size, size));
@@ -47,8 +43,7 @@ QIcon programIcon()
 
 MainWindow::MainWindow() : MainWindow(Platform{}) {}
 
-MainWindow::MainWindow(Platform platform)
-{
+MainWindow::MainWindow(Platform platform) {
     setWindowTitle(kTitle);
     applyLayout(*this);
 
@@ -56,11 +51,17 @@ MainWindow::MainWindow(Platform platform)
     m_prize = control<QLabel>(*this, u"奖");
     m_drawButton = control<QPushButton>(*this, u"按钮1");
     m_timer = control<QTimer>(*this, u"时钟1");
-    control<QListView>(*this, u"列表框1")->setModel(&m_winnerList);
+    auto* list = control<QListView>(*this, u"列表框1");
+    list->setModel(&m_winnerList);
+    // The newest winner stays in sight as the list grows past the box; queued, so that the view has laid
+    // out the new line first.
+    connect(&m_winnerList, &QAbstractItemModel::rowsInserted, list, &QListView::scrollToBottom,
+            Qt::QueuedConnection);
 
     auto& dialogs = ownOrGiven(platform.dialogs, m_ownDialogs,
                                [this] { return std::make_unique<platform::QtDialogs>(this, kTitle); });
-    auto& files = ownOrGiven(platform.files, m_ownFiles, [] { return std::make_unique<platform::DiskFileSystem>(); });
+    auto& files =
+        ownOrGiven(platform.files, m_ownFiles, [] { return std::make_unique<platform::DiskFileSystem>(); });
     auto& random =
         ownOrGiven(platform.random, m_ownRandom, [] { return std::make_unique<platform::ReseededRandom>(); });
     m_records = std::make_unique<records::WinnerRecords>(
@@ -75,8 +76,7 @@ MainWindow::MainWindow(Platform platform)
     connect(control<QPushButton>(*this, u"清空所有记录"), &QPushButton::clicked, this,
             [this] { m_records->clearWinnerList(); });
     connect(control<QPushButton>(*this, u"退出"), &QPushButton::clicked, this, [this] {
-        if (m_records->confirmExit())
-            leave();
+        if (m_records->confirmExit()) leave();
     });
 
     // The creation handler: the draw is ready before the window can take a click or a tick.
@@ -89,13 +89,11 @@ MainWindow::MainWindow(Platform platform)
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::showNumber(const QString& number)
-{
+void MainWindow::showNumber(const QString& number) {
     m_number->showNumber(number);
 }
 
-void MainWindow::showPrize(const QString& prize, std::optional<QColor> background)
-{
+void MainWindow::showPrize(const QString& prize, std::optional<QColor> background) {
     m_prize->setText(prize);
     m_prize->setAlignment(Qt::AlignCenter);
     m_prize->setWordWrap(true);
@@ -107,14 +105,12 @@ void MainWindow::showPrize(const QString& prize, std::optional<QColor> backgroun
     }
 }
 
-void MainWindow::setDrawButton(const QString& caption, bool enabled)
-{
+void MainWindow::setDrawButton(const QString& caption, bool enabled) {
     m_drawButton->setText(caption);
     m_drawButton->setEnabled(enabled);
 }
 
-void MainWindow::setTimerPeriod(int milliseconds)
-{
+void MainWindow::setTimerPeriod(int milliseconds) {
     if (milliseconds > 0) {
         m_number->setRolling(true);
         m_timer->start(milliseconds);
@@ -124,14 +120,12 @@ void MainWindow::setTimerPeriod(int milliseconds)
     }
 }
 
-void MainWindow::leave()
-{
+void MainWindow::leave() {
     m_leaving = true;
     emit exitRequested();
 }
 
-void MainWindow::keyPressEvent(QKeyEvent* event)
-{
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     // Enter that no focused push button took clicks the draw button, as in a dialog with a default button.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_drawButton->isDefault()) {
         m_drawButton->click();  // does nothing while the button is disabled
@@ -140,8 +134,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
-{
+void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing by the title bar or the window system asks the same question as the exit button, so an
     // unsaved list of winners is not lost by a slip.
     if (!m_leaving && !m_records->confirmExit()) {
@@ -149,23 +142,19 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    if (!m_leaving)
-        leave();
+    if (!m_leaving) leave();
 }
 
-void MainWindow::showEvent(QShowEvent* event)
-{
+void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (std::exchange(m_shown, true))
-        return;
+    if (std::exchange(m_shown, true)) return;
     QTimer::singleShot(0, this, [this] {
         // Set once the first frame is up: decoding the icon's five images would only hold it up.
         setWindowIcon(programIcon());
         // The window's outer frame is 1024 x 800; where the window system adds a frame, the client area is
         // what remains, and the controls past its edges are clipped as designed.
         const QSize frame = frameGeometry().size() - geometry().size();
-        if (frame.width() > 0 || frame.height() > 0)
-            setFixedSize(kWindowSize - frame);
+        if (frame.width() > 0 || frame.height() > 0) setFixedSize(kWindowSize - frame);
     });
 }
 

@@ -3,10 +3,10 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-PictureButton::PictureButton(const QPixmap& picture, QWidget* parent) : QPushButton(parent), m_picture(picture) {}
+PictureButton::PictureButton(const QPixmap& picture, QWidget* parent)
+    : QPushButton(parent), m_picture(picture) {}
 
-void PictureButton::paintEvent(QPaintEvent*)
-{
+void PictureButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
@@ -25,8 +25,7 @@ void PictureButton::paintEvent(QPaintEvent*)
         painter.setPen(Qt::white);
         painter.drawText(strip, Qt::AlignCenter, text());
     }
-    if (!isEnabled())
-        painter.fillRect(face, QColor(255, 255, 255, 120));
+    if (!isEnabled()) painter.fillRect(face, QColor(255, 255, 255, 120));
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);

@@ -9,8 +9,7 @@
 
 namespace ui {
 
-Program::Program()
-{
+Program::Program() {
     // The program speaks Simplified Chinese whatever the system's language: Qt's own buttons and dialogs too.
     auto* translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -22,8 +21,7 @@ Program::Program()
 
 Program::~Program() = default;
 
-int Program::run()
-{
+int Program::run() {
     m_window->show();
     QApplication::exec();
     return 0;

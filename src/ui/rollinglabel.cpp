@@ -4,26 +4,22 @@
 #include <QPainter>
 #include <utility>
 
-RollingLabel::RollingLabel(QWidget* parent) : QLabel(parent)
-{
+RollingLabel::RollingLabel(QWidget* parent) : QLabel(parent) {
     m_frame.setSingleShot(true);
     m_frame.setTimerType(Qt::PreciseTimer);
     connect(&m_frame, &QTimer::timeout, this, &RollingLabel::showPending);
 }
 
-void RollingLabel::setRolling(bool rolling)
-{
+void RollingLabel::setRolling(bool rolling) {
     m_rolling = rolling;
     if (!rolling) {
         m_frame.stop();
         const QString pending = std::exchange(m_pending, QString());
-        if (!pending.isNull())
-            showNumber(pending);
+        if (!pending.isNull()) showNumber(pending);
     }
 }
 
-void RollingLabel::showNumber(const QString& number)
-{
+void RollingLabel::showNumber(const QString& number) {
     if (!m_rolling) {
         m_pending = QString();
         setText(number);
@@ -31,8 +27,7 @@ void RollingLabel::showNumber(const QString& number)
         return;
     }
     m_pending = number;
-    if (m_frame.isActive())
-        return;
+    if (m_frame.isActive()) return;
     const qint64 since = m_sinceFrame.isValid() ? m_sinceFrame.elapsed() : kFrameMilliseconds;
     if (since >= kFrameMilliseconds)
         showPending();
@@ -40,17 +35,14 @@ void RollingLabel::showNumber(const QString& number)
         m_frame.start(static_cast<int>(kFrameMilliseconds - since));
 }
 
-void RollingLabel::showPending()
-{
-    if (m_pending.isNull())
-        return;
+void RollingLabel::showPending() {
+    if (m_pending.isNull()) return;
     setText(m_pending);
     m_pending = QString();
     m_sinceFrame.start();
 }
 
-const QPixmap& RollingLabel::digit(int d, qreal height, qreal pad)
-{
+const QPixmap& RollingLabel::digit(int d, qreal height, qreal pad) {
     QPixmap& glyph = m_digits[d];
     if (glyph.isNull()) {
         // Drawn as the label would draw it, centred on the label's height.
@@ -68,16 +60,14 @@ const QPixmap& RollingLabel::digit(int d, qreal height, qreal pad)
     return glyph;
 }
 
-void RollingLabel::changeEvent(QEvent* event)
-{
+void RollingLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
         event->type() == QEvent::ContentsRectChange)
         m_digits = {};
     QLabel::changeEvent(event);
 }
 
-void RollingLabel::paintEvent(QPaintEvent* event)
-{
+void RollingLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (!drawDigits(painter)) {
         painter.end();
@@ -85,22 +75,18 @@ void RollingLabel::paintEvent(QPaintEvent* event)
     }
 }
 
-bool RollingLabel::drawDigits(QPainter& painter)
-{
+bool RollingLabel::drawDigits(QPainter& painter) {
     const QString caption = text();
-    if (caption.isEmpty() || frameStyle() != QFrame::NoFrame || alignment() != Qt::AlignCenter)
-        return false;
+    if (caption.isEmpty() || frameStyle() != QFrame::NoFrame || alignment() != Qt::AlignCenter) return false;
     for (QChar c : caption) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     }
 
     const QFontMetricsF metrics(font());
     const QRectF area = contentsRect();
     const qreal pad = font().pixelSize() / 8.0;  // room for glyphs that reach past their advance
     qreal width = 0;
-    for (QChar c : caption)
-        width += metrics.horizontalAdvance(c);
+    for (QChar c : caption) width += metrics.horizontalAdvance(c);
     qreal x = area.left() + (area.width() - width) / 2;
     for (QChar c : caption) {
         const QPixmap& glyph = digit(c.unicode() - '0', area.height(), pad);

@@ -3,8 +3,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
-void SpacedLabel::paintEvent(QPaintEvent*)
-{
+void SpacedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     drawFrame(&painter);
     const QStringList lines = text().split(QRegularExpression(QStringLiteral("\r\n|\n")));

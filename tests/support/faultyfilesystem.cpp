@@ -5,14 +5,10 @@ namespace {
 class FaultyLine final : public platform::LineFile {
 public:
     FaultyLine(std::unique_ptr<platform::LineFile> file, int failAtLine, bool failClose)
-        : m_file(std::move(file)), m_failAtLine(failAtLine), m_failClose(failClose)
-    {
-    }
+        : m_file(std::move(file)), m_failAtLine(failAtLine), m_failClose(failClose) {}
 
-    bool writeLine(const QString& line) override
-    {
-        if (++m_line == m_failAtLine)
-            return false;
+    bool writeLine(const QString& line) override {
+        if (++m_line == m_failAtLine) return false;
         return m_file->writeLine(line);
     }
 
@@ -27,13 +23,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<platform::LineFile> FaultyFileSystem::openForRewriting(const QString& fileName)
-{
+std::unique_ptr<platform::LineFile> FaultyFileSystem::openForRewriting(const QString& fileName) {
     ++opened;
-    if (failOpen)
-        return nullptr;
+    if (failOpen) return nullptr;
     auto file = m_disk.openForRewriting(fileName);
-    if (!file)
-        return nullptr;
+    if (!file) return nullptr;
     return std::make_unique<FaultyLine>(std::move(file), failAtLine, failClose);
 }

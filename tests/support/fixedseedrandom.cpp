@@ -3,17 +3,13 @@
 FixedSeedRandom::FixedSeedRandom(std::uint64_t seed, bool frozenClock)
     : m_source(std::make_shared<std::mt19937_64>(seed)),
       m_random([source = m_source] { return (*source)(); },
-               [frozenClock, tick = std::uint64_t{0}]() mutable { return frozenClock ? 42 : ++tick; })
-{
-}
+               [frozenClock, tick = std::uint64_t{0}]() mutable { return frozenClock ? 42 : ++tick; }) {}
 
-void FixedSeedRandom::reseed()
-{
+void FixedSeedRandom::reseed() {
     ++reseeds;
     m_random.reseed();
 }
 
-int FixedSeedRandom::between(int low, int high)
-{
+int FixedSeedRandom::between(int low, int high) {
     return m_random.between(low, high);
 }

@@ -13,8 +13,7 @@ bool g_timedOut = false;
 QPointer<QWidget> g_last;
 }  // namespace
 
-void onNext(std::function<void(QWidget*)> act, int timeoutMs)
-{
+void onNext(std::function<void(QWidget*)> act, int timeoutMs) {
     auto* poll = new QTimer(qApp);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
@@ -30,20 +29,17 @@ void onNext(std::function<void(QWidget*)> act, int timeoutMs)
             poll->stop();
             poll->deleteLater();
             g_timedOut = true;
-            if (window)
-                window->close();  // never leave a test waiting for a person
+            if (window) window->close();  // never leave a test waiting for a person
         }
     });
     poll->start(10);
 }
 
-bool timedOut()
-{
+bool timedOut() {
     return std::exchange(g_timedOut, false);
 }
 
-void type(QWidget* window, const QString& text)
-{
+void type(QWidget* window, const QString& text) {
     for (QChar c : text) {
         QWidget* focus = window->focusWidget();
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));

@@ -3,27 +3,20 @@
 using platform::Answer;
 using platform::MessageCode;
 
-Answer ScriptedDialogs::messageBox(const QString& text, MessageCode code, const QString& title)
-{
+Answer ScriptedDialogs::messageBox(const QString& text, MessageCode code, const QString& title) {
     boxes.push_back({text, code, title});
-    if (whileOpen)
-        whileOpen(boxes.back());
-    if (code != MessageCode::YesNoQuestion)
-        return Answer::Ok;
-    if (answers.empty())
-        return Answer::No;
+    if (whileOpen) whileOpen(boxes.back());
+    if (code != MessageCode::YesNoQuestion) return Answer::Ok;
+    if (answers.empty()) return Answer::No;
     const Answer answer = answers.front();
     answers.pop_front();
     return answer;
 }
 
-std::optional<QString> ScriptedDialogs::fileDialog(const platform::FileDialogSettings& settings)
-{
+std::optional<QString> ScriptedDialogs::fileDialog(const platform::FileDialogSettings& settings) {
     fileDialogs.push_back(settings);
     const QString file = files.empty() ? QString() : files.front();
-    if (!files.empty())
-        files.pop_front();
-    if (file.isNull())
-        return std::nullopt;
+    if (!files.empty()) files.pop_front();
+    if (file.isNull()) return std::nullopt;
     return file;
 }

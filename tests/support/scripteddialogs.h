@@ -16,7 +16,8 @@ public:
         bool operator==(const Box&) const = default;
     };
 
-    platform::Answer messageBox(const QString& text, platform::MessageCode code, const QString& title) override;
+    platform::Answer messageBox(const QString& text, platform::MessageCode code,
+                                const QString& title) override;
     std::optional<QString> fileDialog(const platform::FileDialogSettings& settings) override;
 
     std::vector<Box> boxes;
