@@ -123,6 +123,8 @@ private slots:
     void wholeEventByClicks();
     void tiers_data();
     void tiers();
+    void removal_data();
+    void removal();
     void stopBeforeAnyTick();
     void afterTheEnd();
     void frequency_data();
@@ -249,6 +251,27 @@ void TestDraw::tiers() {
     rig.drawButton->click();  // the stop repeats the prize
     QCOMPARE(rig.prize->text(), prize);
     QCOMPARE(rig.prize->palette().color(rig.prize->backgroundRole()), colour);
+}
+
+void TestDraw::removal_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QList<int>>("left");
+    QTest::newRow("first") << 1 << QList<int>{20, 30, 40};
+    QTest::newRow("middle") << 3 << QList<int>{10, 20, 40};
+    QTest::newRow("last") << 4 << QList<int>{10, 20, 30};
+    QTest::newRow("0, outside") << 0 << QList<int>{10, 20, 30, 40};
+    QTest::newRow("past the end") << 5 << QList<int>{10, 20, 30, 40};
+    QTest::newRow("negative") << -1 << QList<int>{10, 20, 30, 40};
+}
+
+void TestDraw::removal()
+{
+    QFETCH(int, index);
+    QFETCH(QList<int>, left);
+    QList<int> pool{10, 20, 30, 40};
+    draw::removeAt(pool, index);
+    QCOMPARE(pool, left);
 }
 
 void TestDraw::stopBeforeAnyTick() {
