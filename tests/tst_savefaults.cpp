@@ -85,6 +85,21 @@ void checkFailed(Rig& rig, const QString& target, const QString& before, const Q
     }
 }
 
+// Puts a previous list at target: by a first save that makes it the known file, or written beforehand.
+void givePrevious(Rig& rig, const QString& target, bool known)
+{
+    if (known) {
+        rig.dialogs.files.push_back(target);
+        rig.save();
+        QCOMPARE(rig.window.records().saveFileName, target);
+        rig.dialogs.boxes.clear();
+    } else {
+        QFile previous(target);
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("[1]old\r\n");
+    }
+}
+
 }  // namespace
 
 class TestSaveFaults : public QObject {
@@ -175,16 +190,9 @@ void TestSaveFaults::fullDisk() {
 
     const QString target = disk + QStringLiteral("/名单.txt");
     Rig rig(2);
-    if (known) {
-        rig.dialogs.files.push_back(target);
-        rig.save();
-        QCOMPARE(rig.window.records().saveFileName, target);
-        rig.dialogs.boxes.clear();
-    } else {
-        QFile previous(target);
-        QVERIFY(previous.open(QIODevice::WriteOnly));
-        previous.write("[1]old\r\n");
-    }
+    givePrevious(rig, target, known);
+    if (QTest::currentTestFailed())
+        return;
     // Fill the disk but for freeBytes, then save the list.
     {
         QFile filler(disk + QStringLiteral("/filler"));
@@ -237,16 +245,9 @@ void TestSaveFaults::readOnly() {
     QVERIFY(QDir().mkpath(folder));
     const QString target = folder + QStringLiteral("/名单.txt");
     Rig rig(2);
-    if (known) {
-        rig.dialogs.files.push_back(target);
-        rig.save();
-        QCOMPARE(rig.window.records().saveFileName, target);
-        rig.dialogs.boxes.clear();
-    } else {
-        QFile previous(target);
-        QVERIFY(previous.open(QIODevice::WriteOnly));
-        previous.write("[1]old\r\n");
-    }
+    givePrevious(rig, target, known);
+    if (QTest::currentTestFailed())
+        return;
     const auto restore = qScopeGuard(
         [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
     if (kind == QLatin1String("file"))
