@@ -100,9 +100,9 @@ void Draw::record() {
 }
 
 void Draw::endEvent() {
+    m_phase = Phase::Ended;  // from here on no click starts a roll, not even one slipped in behind the notice
     m_view.showNumber(kEndNumber);
     m_dialogs.messageBox(kEndNotice, platform::MessageCode::Ok, kEndNoticeTitle);
-    m_phase = Phase::Ended;
     m_view.setDrawButton(kStoppedCaption, false);
     m_saveWinnerList();
 }

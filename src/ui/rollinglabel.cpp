@@ -44,7 +44,7 @@ void RollingLabel::showPending() {
 
 const QPixmap& RollingLabel::digit(int d, qreal height, qreal pad) {
     QPixmap& glyph = m_digits[d];
-    if (glyph.isNull()) {
+    if (glyph.isNull() || glyph.deviceIndependentSize().height() != height) {
         // Drawn as the label would draw it, centred on the label's height.
         const QString text(QLatin1Char(char('0' + d)));
         const qreal advance = QFontMetricsF(font()).horizontalAdvance(text);
@@ -61,9 +61,7 @@ const QPixmap& RollingLabel::digit(int d, qreal height, qreal pad) {
 }
 
 void RollingLabel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
-        event->type() == QEvent::ContentsRectChange)
-        m_digits = {};
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) m_digits = {};
     QLabel::changeEvent(event);
 }
 
@@ -84,7 +82,7 @@ bool RollingLabel::drawDigits(QPainter& painter) {
 
     const QFontMetricsF metrics(font());
     const QRectF area = contentsRect();
-    const qreal pad = font().pixelSize() / 8.0;  // room for glyphs that reach past their advance
+    const qreal pad = metrics.height() / 8;  // room for glyphs that reach past their advance
     qreal width = 0;
     for (QChar c : caption) width += metrics.horizontalAdvance(c);
     qreal x = area.left() + (area.width() - width) / 2;
