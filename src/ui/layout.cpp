@@ -38,7 +38,7 @@ constexpr std::array<ControlSpec, 21> kControls{{
     {u"高级选择夹1", K::TabStrip,  {941, 745, 72, 25},    u"信息组",     {kYaHei, 14, 700},  nullopt,   nullopt, kLeft,   false, D::Plain,   u"制作者"},
     {u"标签8",      K::Label,     {523, 546, 158, 192},  u"奖项说明：\r\n一等奖  1  人\r\n二等奖  6  人\r\n三等奖 12 人\r\n四等奖 20 人\r\n纪念奖 20 人",
                                                                        {kYaHei, 24, 700},  kBlueText, nullopt, kLeft,   true,  D::Plain,   u"奖项说明"},
-    {u"标签1",      K::Label,     {536, 328, 440, 180},  u"0000",       {kYaHei, 160, 400}, kRed,      nullopt, kCentre, false, D::Plain,   u"抽中的工号"},
+    {u"标签1",      K::NumberLabel, {536, 328, 440, 180}, u"0000",      {kYaHei, 160, 400}, kRed,      nullopt, kCentre, false, D::Plain,   u"抽中的工号"},
     {u"奖",         K::Label,     {523, 128, 444, 163},  u"获奖工号",    {kQian, 107, 700},  kBlueText, nullopt, kLeft,   false, D::Plain,   u"正在抽的奖项"},
     {u"通用对话框1", K::FileDialog, {986, 712, 0, 0},      u"",           kDefaultFont,       nullopt,   nullopt, kLeft,   false, D::Plain,   u"保存号码"},
     {u"保存所有记录", K::PushButton, {908, 543, 90, 32},   u"&S.保存记录", {kSong, 14, 400},   nullopt,   nullopt, kCentre, false, D::Plain,   u"保存记录"},
@@ -68,7 +68,7 @@ void applyFont(QWidget& widget, const FontSpec& spec) {
     if (!spec.face) return;
     QFont font(text(spec.face));
     // The face holds every character of the program's texts, so Qt need not look for fallback faces: that
-    // search is the largest single cost of start-up.
+    // search is a large part of start-up.
     if (faceAvailable(font.family())) font.setStyleStrategy(QFont::NoFontMerging);
     font.setPixelSize(spec.pixelHeight);
     font.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);
@@ -112,16 +112,12 @@ void applyDecoration(QLabel& label, Decoration decoration) {
     }
 }
 
-const QPixmap& mascot() {
-    static const QPixmap picture(QStringLiteral(":/art/mascot.jpg"));
-    return picture;
-}
-
-QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
+QWidget* makeWidget(const ControlSpec& spec, QWidget& window, const QPixmap& mascot) {
     switch (spec.kind) {
+        case ControlKind::NumberLabel:
         case ControlKind::Label: {
             QLabel* label = nullptr;
-            if (text(spec.name) == QStringLiteral("标签1"))
+            if (spec.kind == ControlKind::NumberLabel)
                 label = new RollingLabel(&window);
             else if (text(spec.text).contains(QLatin1Char('\n')))
                 label = new SpacedLabel(&window);
@@ -138,7 +134,7 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
             auto* box = new QLabel(&window);
             box->setFrameStyle(QFrame::NoFrame);
             box->setPixmap(
-                mascot().scaled(spec.geometry.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                mascot.scaled(spec.geometry.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
             box->setAlignment(spec.alignment);
             return box;
         }
@@ -149,7 +145,7 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
             return button;
         }
         case ControlKind::PictureButton: {
-            auto* button = new PictureButton(mascot(), &window);
+            auto* button = new PictureButton(mascot, &window);
             button->setText(text(spec.text));
             button->setFocusPolicy(Qt::StrongFocus);
             button->setDefault(true);
@@ -199,6 +195,7 @@ platform::FileDialogSettings fileDialogAtCreation() {
 }
 
 void applyLayout(QWidget& window) {
+    const QPixmap mascot(QStringLiteral(":/art/mascot.jpg"));  // one picture for the button and the box
     std::vector<QWidget*> frontToBack;
     for (const ControlSpec& spec : kControls) {
         QObject* control = nullptr;
@@ -209,7 +206,7 @@ void applyLayout(QWidget& window) {
         } else if (spec.kind == ControlKind::FileDialog) {
             control = new FileDialogControl(&window);
         } else {
-            QWidget* widget = makeWidget(spec, window);
+            QWidget* widget = makeWidget(spec, window, mascot);
             widget->setGeometry(spec.geometry);
             applyFont(*widget, spec.font);
             applyColours(*widget, spec);

@@ -15,6 +15,7 @@ namespace ui {
 enum class ControlKind {
     TabStrip,
     Label,
+    NumberLabel,  // a label whose caption rolls while a draw runs
     FileDialog,
     PushButton,
     PictureButton,
