@@ -140,14 +140,12 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window, const QPixmap& mas
         }
         case ControlKind::PushButton: {
             auto* button = new QPushButton(text(spec.text), &window);
-            button->setFocusPolicy(Qt::StrongFocus);
             button->setAutoDefault(true);  // Enter clicks the button that has the focus
             return button;
         }
         case ControlKind::PictureButton: {
             auto* button = new PictureButton(mascot, &window);
             button->setText(text(spec.text));
-            button->setFocusPolicy(Qt::StrongFocus);
             button->setDefault(true);
             return button;
         }
@@ -155,20 +153,15 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window, const QPixmap& mas
             auto* list = new QListView(&window);
             list->setEditTriggers(QAbstractItemView::NoEditTriggers);
             list->setSelectionMode(QAbstractItemView::SingleSelection);
-            list->setFocusPolicy(Qt::StrongFocus);
             list->setUniformItemSizes(true);
             return list;
         }
-        case ControlKind::GroupBox: {
-            auto* box = new QGroupBox(text(spec.text), &window);
-            box->setFocusPolicy(Qt::NoFocus);
-            return box;
-        }
+        case ControlKind::GroupBox:
+            return new QGroupBox(text(spec.text), &window);
         case ControlKind::TabStrip: {
             auto* tabs = new QTabBar(&window);
             tabs->addTab(text(spec.text));
             tabs->setDrawBase(false);
-            tabs->setFocusPolicy(Qt::NoFocus);
             return tabs;
         }
         case ControlKind::Timer:
@@ -211,9 +204,11 @@ void applyLayout(QWidget& window) {
             applyFont(*widget, spec.font);
             applyColours(*widget, spec);
             widget->setAccessibleName(text(spec.accessibleName));
-            if (spec.kind != ControlKind::PushButton && spec.kind != ControlKind::PictureButton &&
-                spec.kind != ControlKind::ListBox)
-                widget->setFocusPolicy(Qt::NoFocus);
+            // The buttons and the list box take the keyboard focus; nothing else does.
+            const bool takesFocus = spec.kind == ControlKind::PushButton ||
+                                    spec.kind == ControlKind::PictureButton ||
+                                    spec.kind == ControlKind::ListBox;
+            widget->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
             frontToBack.push_back(widget);
             control = widget;
         }

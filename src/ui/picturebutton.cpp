@@ -14,8 +14,9 @@ void PictureButton::paintEvent(QPaintEvent*) {
     option.icon = QIcon();
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
 
-    const int inset = isDown() ? 3 : 2;
-    const QRect face = rect().adjusted(inset, inset, -2 * 2 + inset, -2 * 2 + inset);
+    // Pressed, the picture sinks by a pixel.
+    const int sink = isDown() ? 1 : 0;
+    const QRect face = rect().adjusted(2, 2, -2, -2).translated(sink, sink);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(face, m_picture);
 
