@@ -45,6 +45,9 @@ void TestPlatform::gbkLines() {
         QVERIFY(!line);
     else
         QCOMPARE(line.value_or("<none>").toHex(), bytes);
+    // A line that could not be written leaves nothing behind for the next one.
+    QCOMPARE(platform::gbkLine(QStringLiteral("6481")).value_or("<none>").toHex(),
+             QByteArray("363438310d0a"));
 }
 
 void TestPlatform::messageBoxCodes_data() {
