@@ -76,11 +76,8 @@ private:
 };
 
 // The child: one window, bare or the program's, measured from inside.
-int child(const QString& what) {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    QApplication app(
-        *new int(1), new char* [2] { const_cast<char*>("bench"), nullptr });
+int child(int& argc, char** argv, const QString& what) {
+    QApplication app(argc, argv);
     const bool program = what.endsWith(QLatin1String("program"));
     std::unique_ptr<ui::Program> real;
     std::unique_ptr<QWidget> bare;
@@ -242,7 +239,7 @@ int main(int argc, char* argv[]) {
         for (int i = 1; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
         return list;
     }();
-    if (args.value(0) == QLatin1String("--child")) return child(args.value(1));
+    if (args.value(0) == QLatin1String("--child")) return child(argc, argv, args.value(1));
     QCoreApplication app(argc, argv);
     if (args.value(0) == QLatin1String("startup"))
         return startup(args.value(1, QStringLiteral("11")).toInt());

@@ -32,7 +32,7 @@ struct Rig {
         return window.findChild<QPushButton*>(QString::fromUtf16(name));
     }
     void click(const char16_t* name) { button(name)->click(); }
-    QStringList list() const { return const_cast<ui::MainWindow&>(window).winnerList().stringList(); }
+    QStringList list() { return window.winnerList().stringList(); }
     void append(const QString& line) {
         auto& model = window.winnerList();
         model.insertRows(model.rowCount(), 1);
