@@ -1,14 +1,17 @@
-// The draw: a whole event by real clicks, the prize tiers, the edge cases, and the fairness of the picks.
+// The draw: the engine through its own interface (its schedule, its stops, its replay and the fairness of
+// its picks, with the real generator and a seeded one), then a whole event by real clicks on the window.
 
 #include "draw/draw.h"
-#include "draw/drawtables.h"
 #include "fixedseedrandom.h"
 #include "platform/filesystem.h"
+#include "platform/reseededrandom.h"
 #include "scripteddialogs.h"
 #include "ui/mainwindow.h"
+#include "ui/winnerlistcommands.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QRandomGenerator>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -78,9 +81,9 @@ struct Rig {
     explicit Rig(std::uint64_t seed = 11) : random(seed) {}
 
     const draw::DrawState& state() { return window.draw().state(); }
-    QStringList list() { return window.winnerList().stringList(); }
+    QStringList list() { return window.winnerList().shownLines(); }
     void tick(int times = 1) {
-        for (int i = 0; i < times; ++i) window.draw().tick();
+        for (int i = 0; i < times; ++i) window.tick();
     }
     // One whole draw: start, a few ticks, stop.
     void drawOnce(int ticks = 2) {
@@ -91,7 +94,17 @@ struct Rig {
     void click(const char16_t* name) { window.findChild<QPushButton*>(QString::fromUtf16(name))->click(); }
 };
 
-const std::set<int> kTable(draw::kNumberTable.begin(), draw::kNumberTable.end());
+// The school's staff numbers, typed here a second time.
+const QStringList kNumbers{
+    "6481", "8999", "5543", "9155", "6352", "8744", "4517", "5323", "2547", "2080", "8451", "2003", "3603",
+    "3849", "1122", "1879", "6945", "6043", "4163", "5889", "1891", "5570", "5979", "4221", "6442", "5941",
+    "7381", "9407", "9331", "5291", "1915", "1429", "8472", "4049", "5980", "7409", "2798", "7946", "5492",
+    "4413", "1290", "4712", "4077", "4824", "5967", "3379", "7742", "5490", "4905", "6069", "9339", "5704",
+    "7642", "9187", "1794", "5644", "5766", "6570", "1971", "9400", "6692", "6370", "6261", "7766", "7368",
+    "5992", "3484", "8147", "5819", "9672", "7449", "5977", "9586", "6078", "1109", "7688", "6854", "9519",
+    "3649", "9893", "9792", "9726", "2581", "7821", "1798", "3700", "6720", "7988", "4033", "1254", "3471",
+    "2114", "8780", "1081", "9307", "6146", "3174", "3637", "6414", "9258"};
+const std::set<QString> kTable(kNumbers.begin(), kNumbers.end());
 
 QString prizeAt(int position) {
     if (position <= 20) return QStringLiteral("纪念奖");
@@ -108,47 +121,358 @@ double chiSquare(const std::vector<long>& counts, double expected) {
     return sum;
 }
 
-// The tick's pick as the program makes it: a re-seed, then one integer from 1 to the pool's size.
-int pick(FixedSeedRandom& random, int size) {
-    random.reseed();
-    return random.between(1, size);
+// An event of one prize per participant, numbered "1" to "size".
+draw::Event smallEvent(int size) {
+    draw::Event event;
+    for (int i = 1; i <= size; ++i) event.participants << QString::number(i);
+    event.prizes = {{QStringLiteral("奖"), size, Qt::red}};
+    event.closingEntry = QStringLiteral("完");
+    return event;
 }
 
+// A roll of the engine that ticks on: every tick's pick, as a number from 1 to the pool's size.
+struct Roll {
+    draw::Draw draw;
+    Roll(int size, platform::Random& random) : draw(smallEvent(size), random) { draw.click(); }
+    int next() { return draw.tick()->toInt(); }
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(QList<draw::Entry>)
 
 class TestDraw : public QObject {
     Q_OBJECT
 private slots:
-    void startValues();
-    void wholeEventByClicks();
-    void tiers_data();
-    void tiers();
+    // The engine.
+    void builtInEvent();
+    void prizeNotes_data();
+    void prizeNotes();
+    void outcomesOfClicks();
+    void emptyPoolYieldsNoWinner();
     void removal_data();
     void removal();
-    void stopBeforeAnyTick();
-    void afterTheEnd();
+    void replayGivesTheLiveState();
+    void replayRefusesWhatDoesNotFit_data();
+    void replayRefusesWhatDoesNotFit();
     void frequency_data();
     void frequency();
     void consecutivePairs();
     void ordersOfAFourNumberPool();
+    void everyTickReseeds();
     void frozenClockStillChangesThePick_data();
     void frozenClockStillChangesThePick();
+    // The window.
+    void startValues();
+    void wholeEventByClicks();
+    void tiers_data();
+    void tiers();
+    void stopBeforeAnyTick();
+    void afterTheEnd();
     void randomOperatorSequences();
 };
+
+void TestDraw::builtInEvent() {
+    const draw::Event event = draw::Event::builtIn();
+    QCOMPARE(event.participants, kNumbers);
+    QCOMPARE(event.scheduleLength(), 60);
+    QCOMPARE(event.closingPosition(), 60);
+    QCOMPARE(event.closingEntry, QStringLiteral("完"));
+    QVERIFY(event.prizeAt(60) == nullptr && event.prizeAt(0) == nullptr && event.prizeAt(61) == nullptr);
+    const QStringList schedule = event.prizeSchedule();
+    QCOMPARE(schedule.size(), 60);
+    for (int position = 1; position <= 60; ++position) {
+        QCOMPARE(event.scheduleEntry(position), prizeAt(position));
+        QCOMPARE(schedule.at(position - 1), prizeAt(position));
+    }
+    // The identity tells events apart by their schedule and by their participants.
+    draw::Event other = event;
+    QCOMPARE(other.identity(), event.identity());
+    other.participants.swapItemsAt(0, 1);
+    QVERIFY(other.identity() != event.identity());
+    other = event;
+    other.prizes[4].colour = Qt::blue;
+    QVERIFY(other.identity() != event.identity());
+}
+
+void TestDraw::prizeNotes_data() {
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<QString>("notes");
+    QTest::newRow("the school's event")
+        << QList<int>{20, 20, 12, 6, 1}
+        << QStringLiteral("奖项说明：\r\n一等奖  1  人\r\n二等奖  6  人\r\n三等奖 12 人\r\n四等奖 20 人\r\n纪念奖 20 人");
+    QTest::newRow("one prize") << QList<int>{3} << QStringLiteral("奖项说明：\r\n纪念奖  3  人");
+    QTest::newRow("a hundred") << QList<int>{100, 9}
+                               << QStringLiteral("奖项说明：\r\n四等奖  9  人\r\n纪念奖 100 人");
+}
+
+void TestDraw::prizeNotes() {
+    QFETCH(QList<int>, counts);
+    QFETCH(QString, notes);
+    draw::Event event = draw::Event::builtIn();
+    event.prizes.resize(counts.size());
+    for (int i = 0; i < counts.size(); ++i) event.prizes[i].count = counts.at(i);
+    QCOMPARE(event.prizeNotes(), notes);
+}
+
+void TestDraw::outcomesOfClicks() {
+    FixedSeedRandom random(3);
+    draw::Draw draw(smallEvent(2), random);
+    using Outcome = draw::Draw::Outcome;
+    QVERIFY(!draw.tick());  // no roll, no pick
+    QCOMPARE(draw.click(), Outcome(draw::Draw::RollStarted{1}));
+    QCOMPARE(draw.phase(), draw::Draw::Phase::Rolling);
+    const QString first = *draw.tick();
+    const Outcome stop = draw.click();
+    QCOMPARE(stop, Outcome(draw::Stop{1, QStringLiteral("奖"), first, false}));
+    QCOMPARE(draw.state().numberPool, QStringList{first == "1" ? "2" : "1"});
+    QCOMPARE(draw.phase(), draw::Draw::Phase::Stopped);
+    QCOMPARE(draw.click(), Outcome(draw::Draw::RollStarted{2}));
+    draw.tick();
+    QCOMPARE(std::get<draw::Stop>(draw.click()).number, first == "1" ? "2" : "1");
+    // The closing roll, with nobody left to show: it ends the event and takes nobody.
+    QCOMPARE(draw.click(), Outcome(draw::Draw::RollStarted{3}));
+    QVERIFY(!draw.tick());
+    QCOMPARE(draw.click(), Outcome(draw::Stop{3, QStringLiteral("完"), QString(), true}));
+    QCOMPARE(draw.phase(), draw::Draw::Phase::Ended);
+    QCOMPARE(draw.state().drawPosition, 4);
+    QCOMPARE(draw.click(), Outcome(draw::Draw::Refused{}));
+    QVERIFY(!draw.tick());
+}
+
+void TestDraw::emptyPoolYieldsNoWinner() {
+    // More prizes than participants: once the pool is empty no roll starts for a prize, and no stop repeats
+    // an earlier winner.
+    FixedSeedRandom random(4);
+    draw::Event event = smallEvent(1);
+    event.prizes[0].count = 3;
+    draw::Draw draw(event, random);
+    draw.click();
+    draw.tick();
+    QCOMPARE(std::get<draw::Stop>(draw.click()).number, QStringLiteral("1"));
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(draw.click(), draw::Draw::Outcome(draw::Draw::Refused{}));
+        QVERIFY(!draw.tick());
+    }
+    QCOMPARE(draw.state().drawPosition, 2);
+    QCOMPARE(draw.phase(), draw::Draw::Phase::Stopped);
+}
+
+void TestDraw::removal_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("first") << 1 << QStringList{"20", "30", "40"};
+    QTest::newRow("middle") << 3 << QStringList{"10", "20", "40"};
+    QTest::newRow("last") << 4 << QStringList{"10", "20", "30"};
+    QTest::newRow("0, outside") << 0 << QStringList{"10", "20", "30", "40"};
+    QTest::newRow("past the end") << 5 << QStringList{"10", "20", "30", "40"};
+    QTest::newRow("negative") << -1 << QStringList{"10", "20", "30", "40"};
+}
+
+void TestDraw::removal() {
+    QFETCH(int, index);
+    QFETCH(QStringList, left);
+    QStringList pool{"10", "20", "30", "40"};
+    draw::removeOneBased(pool, index);
+    QCOMPARE(pool, left);
+}
+
+void TestDraw::replayGivesTheLiveState() {
+    // Random events, cleared now and then; replaying what the list recorded gives the state the live draw
+    // had, and the list the screen showed, at every step.
+    std::mt19937 choose(77);
+    for (int run = 0; run < 40; ++run) {
+        Rig rig(run);
+        for (int step = 0; step < 150 && rig.state().drawPosition <= 60; ++step) {
+            const unsigned what = choose() % 10;
+            if (what < 8) {
+                rig.drawOnce(int(choose() % 3));
+            } else {
+                rig.dialogs.answers.push_back(Answer::Yes);
+                rig.click(u"清空所有记录");
+            }
+            if (step % 7 != 0) continue;
+            const QList<draw::Entry> entries = rig.window.winnerList().entries();
+            FixedSeedRandom random(1);
+            draw::Draw replayed(draw::Event::builtIn(), random);
+            QVERIFY(replayed.replay(entries));
+            QCOMPARE(replayed.state(), rig.state());
+            QCOMPARE(replayed.phase(), rig.window.draw().phase());
+            records::WinnerList list;
+            list.replay(entries);
+            QCOMPARE(list.shownLines(), rig.list());
+            QCOMPARE(list.entries(), entries);
+        }
+    }
+}
+
+void TestDraw::replayRefusesWhatDoesNotFit_data() {
+    using draw::Stop;
+    QTest::addColumn<QList<draw::Entry>>("entries");
+    const Stop first{1, QStringLiteral("纪念奖"), QStringLiteral("6481")};
+    QTest::newRow("position out of turn") << QList<draw::Entry>{Stop{2, QStringLiteral("纪念奖"), "6481"}};
+    QTest::newRow("another prize") << QList<draw::Entry>{Stop{1, QStringLiteral("一等奖"), "6481"}};
+    QTest::newRow("not a participant") << QList<draw::Entry>{Stop{1, QStringLiteral("纪念奖"), "4063"}};
+    QTest::newRow("the same winner twice")
+        << QList<draw::Entry>{first, draw::Cleared{}, Stop{2, QStringLiteral("纪念奖"), "6481"}};
+    QTest::newRow("a closing stop too early")
+        << QList<draw::Entry>{Stop{1, QStringLiteral("完"), "6481", true}};
+    QList<draw::Entry> pastTheEnd;
+    for (int position = 1; position <= 60; ++position)
+        pastTheEnd << Stop{position, prizeAt(position), kNumbers.at(position - 1), position == 60};
+    pastTheEnd << Stop{61, QStringLiteral("完"), kNumbers.at(60)};
+    QTest::newRow("a stop after the end") << pastTheEnd;
+}
+
+void TestDraw::replayRefusesWhatDoesNotFit() {
+    QFETCH(QList<draw::Entry>, entries);
+    FixedSeedRandom random(1);
+    draw::Draw draw(draw::Event::builtIn(), random);
+    QVERIFY(!draw.replay(entries));
+    QCOMPARE(draw.state(), (draw::DrawState{1, kNumbers, 0, QString()}));
+    QCOMPARE(draw.phase(), draw::Draw::Phase::Idle);
+}
+
+void TestDraw::frequency_data() {
+    QTest::addColumn<bool>("real");  // the program's own generator, or a seeded one
+    QTest::addColumn<int>("size");
+    QTest::addColumn<long>("picks");
+    QTest::addColumn<double>("critical");  // chi-square at alpha = 0.001, size - 1 degrees of freedom
+    for (bool real : {false, true}) {
+        const char* kind = real ? "real" : "seeded";
+        QTest::addRow("%s, 1", kind) << real << 1 << 1000L << 0.0;
+        QTest::addRow("%s, 2", kind) << real << 2 << 10000L << 10.828;
+        QTest::addRow("%s, 3", kind) << real << 3 << 10000L << 13.816;
+        QTest::addRow("%s, 10", kind) << real << 10 << 10000L << 27.877;
+        // Enough picks to catch a bias as small as reducing ten random bits modulo 100, where 24 numbers are
+        // drawn 7 % more often than the rest.
+        QTest::addRow("%s, 100", kind) << real << 100 << 400000L << 148.230;
+    }
+}
+
+void TestDraw::frequency() {
+    QFETCH(bool, real);
+    QFETCH(int, size);
+    QFETCH(long, picks);
+    QFETCH(double, critical);
+    FixedSeedRandom seeded(size * 7919);
+    platform::ReseededRandom system;
+    Roll roll(size, real ? static_cast<platform::Random&>(system) : seeded);
+    std::vector<long> counts(size);
+    for (long i = 0; i < picks; ++i) {
+        const int number = roll.next();
+        QVERIFY(number >= 1 && number <= size);
+        ++counts[number - 1];
+        // Every number is drawn within the first 100 picks a number: an off-by-one that never draws one fails
+        // here.
+        if (i + 1 == 100L * size)
+            QVERIFY(std::all_of(counts.begin(), counts.end(), [](long c) { return c > 0; }));
+    }
+    if (size > 1)
+        QVERIFY2(chiSquare(counts, double(picks) / size) < critical,
+                 qPrintable(QString::number(chiSquare(counts, double(picks) / size))));
+}
+
+void TestDraw::consecutivePairs() {
+    FixedSeedRandom random(2024);
+    const int size = 100;
+    const long n = 1000000;
+    Roll roll(size, random);
+    std::vector<long> pairs(size * size);
+    int previous = roll.next();
+    for (long i = 0; i < n; ++i) {
+        const int next = roll.next();
+        ++pairs[(previous - 1) * size + (next - 1)];
+        previous = next;
+    }
+    const double statistic = chiSquare(pairs, double(n) / (size * size));
+    QVERIFY2(statistic < 10441.7, qPrintable(QString::number(statistic)));  // df 9999, alpha 0.001
+}
+
+void TestDraw::ordersOfAFourNumberPool() {
+    // Four participants drawn to the end, stop after stop, come out in each of the 24 orders alike.
+    FixedSeedRandom random(99);
+    std::map<QStringList, long> orders;
+    const long n = 48000;
+    for (long i = 0; i < n; ++i) {
+        draw::Draw draw(smallEvent(4), random);
+        QStringList order;
+        for (int stop = 0; stop < 4; ++stop) {
+            draw.click();
+            draw.tick();
+            order << std::get<draw::Stop>(draw.click()).number;
+        }
+        QVERIFY(draw.state().numberPool.isEmpty());
+        ++orders[order];
+    }
+    QCOMPARE(orders.size(), size_t(24));
+    std::vector<long> counts;
+    for (const auto& [order, count] : orders) counts.push_back(count);
+    const double statistic = chiSquare(counts, double(n) / 24);
+    QVERIFY2(statistic < 49.7, qPrintable(QString::number(statistic)));  // df 23, alpha 0.001
+}
+
+void TestDraw::everyTickReseeds() {
+    // Re-seeded from the same value before every pick, every tick picks the same: a tick that skipped the
+    // re-seed would move on.
+    platform::ReseededRandom constant([] { return std::uint64_t{12345}; }, [] { return std::uint64_t{7}; });
+    Roll roll(100, constant);
+    const int first = roll.next();
+    for (int i = 0; i < 50; ++i) QCOMPARE(roll.next(), first);
+
+    FixedSeedRandom counted(5);
+    Roll counting(100, counted);
+    const int before = counted.reseeds;
+    for (int i = 0; i < 50; ++i) counting.next();
+    QCOMPARE(counted.reseeds - before, 50);
+
+    // The program's own source of entropy is not constant: two generators, and two re-seeds, differ.
+    auto picks = [](platform::Random& random) {
+        QList<int> drawn;
+        for (int i = 0; i < 8; ++i) {
+            random.reseed();
+            drawn << random.between(1, 1000000);
+        }
+        return drawn;
+    };
+    platform::ReseededRandom a([] { return QRandomGenerator::system()->generate64(); }, [] { return 1ull; });
+    platform::ReseededRandom b([] { return QRandomGenerator::system()->generate64(); }, [] { return 1ull; });
+    const QList<int> fromA = picks(a);
+    QVERIFY(fromA != picks(b));
+    QVERIFY(std::set<int>(fromA.begin(), fromA.end()).size() > 1);
+}
+
+void TestDraw::frozenClockStillChangesThePick_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("2") << 2;
+    QTest::newRow("10") << 10;
+    QTest::newRow("100") << 100;
+}
+
+void TestDraw::frozenClockStillChangesThePick() {
+    QFETCH(int, size);
+    FixedSeedRandom random(31, /*frozenClock=*/true);
+    Roll roll(size, random);
+    const int n = 20000;
+    int changed = 0;
+    int previous = roll.next();
+    for (int i = 0; i < n; ++i) {
+        const int next = roll.next();
+        changed += next != previous;
+        previous = next;
+    }
+    const double expected = 1.0 - 1.0 / size;
+    QVERIFY2(std::abs(double(changed) / n - expected) < 0.02,
+             qPrintable(QString::number(double(changed) / n)));
+}
 
 void TestDraw::startValues() {
     Rig rig;
     const auto& state = rig.state();
     QCOMPARE(state.drawPosition, 1);
-    QCOMPARE(state.numberPool.size(), 100);
-    QCOMPARE(state.numberPool.first(), 6481);
-    QCOMPARE(state.numberPool.last(), 9258);
-    QCOMPARE(std::set<int>(state.numberPool.begin(), state.numberPool.end()).size(), size_t(100));
-    QCOMPARE(state.prizeSchedule.size(), 60);
-    for (int position = 1; position <= 60; ++position)
-        QCOMPARE(state.prizeSchedule.at(position - 1), prizeAt(position));
+    QCOMPARE(state.numberPool, kNumbers);
     QCOMPARE(state.poolIndex, 0);
-    QCOMPARE(state.rolledNumber, 0);
+    QCOMPARE(state.rolledNumber, QString());
     QCOMPARE(rig.drawButton->text(), QStringLiteral("wad"));
     QCOMPARE(rig.number->text(), QStringLiteral("0000"));
     QCOMPARE(rig.prize->text(), QStringLiteral("获奖工号"));
@@ -170,7 +494,7 @@ void TestDraw::wholeEventByClicks() {
     PaintCounter painted(rig.number);
     std::mt19937 ticks(5);
     QStringList expected;
-    std::set<int> winners;
+    std::set<QString> winners;
     for (int position = 1; position <= 60; ++position) {
         QTest::mouseClick(rig.drawButton, Qt::LeftButton);
         QCOMPARE(rig.drawButton->text(), QStringLiteral("正在滚动"));
@@ -185,8 +509,8 @@ void TestDraw::wholeEventByClicks() {
         expected << QStringLiteral("[%1]%2").arg(position).arg(prizeAt(position));
         if (position < 60) {
             expected << shown;
-            QVERIFY(kTable.count(shown.toInt()));
-            QVERIFY2(winners.insert(shown.toInt()).second, qPrintable(shown));
+            QVERIFY(kTable.count(shown));
+            QVERIFY2(winners.insert(shown).second, qPrintable(shown));
             QCOMPARE(rig.list().last(), shown);  // the number frozen on the display is the one recorded
             QCOMPARE(rig.drawButton->text(), QStringLiteral("再次滚动"));
             QVERIFY(rig.drawButton->isEnabled());
@@ -194,14 +518,19 @@ void TestDraw::wholeEventByClicks() {
         QVERIFY(!rig.timer->isActive());
         QCOMPARE(rig.state().drawPosition, position + 1);
         QCOMPARE(rig.state().numberPool.size(), 100 - position);
-        if (position < 60) QVERIFY(!rig.state().numberPool.contains(shown.toInt()));
+        if (position < 60) QVERIFY(!rig.state().numberPool.contains(shown));
     }
 
     QCOMPARE(rig.list(), expected);
     QCOMPARE(rig.list().size(), 119);
     QCOMPARE(rig.list().last(), QStringLiteral("[60]完"));
-    // The newest line is in sight, not below the bottom of the box.
+    // The list box shows the same lines.
     auto* view = rig.window.findChild<QListView*>(QStringLiteral("列表框1"));
+    QStringList inTheBox;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        inTheBox << view->model()->index(row, 0).data().toString();
+    QCOMPARE(inTheBox, expected);
+    // The newest line is in sight, not below the bottom of the box.
     const QModelIndex last = view->model()->index(118, 0);
     QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(last)));
     QCOMPARE(rig.state().numberPool.size(), 40);
@@ -253,39 +582,18 @@ void TestDraw::tiers() {
     QCOMPARE(rig.prize->palette().color(rig.prize->backgroundRole()), colour);
 }
 
-void TestDraw::removal_data()
-{
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QList<int>>("left");
-    QTest::newRow("first") << 1 << QList<int>{20, 30, 40};
-    QTest::newRow("middle") << 3 << QList<int>{10, 20, 40};
-    QTest::newRow("last") << 4 << QList<int>{10, 20, 30};
-    QTest::newRow("0, outside") << 0 << QList<int>{10, 20, 30, 40};
-    QTest::newRow("past the end") << 5 << QList<int>{10, 20, 30, 40};
-    QTest::newRow("negative") << -1 << QList<int>{10, 20, 30, 40};
-}
-
-void TestDraw::removal()
-{
-    QFETCH(int, index);
-    QFETCH(QList<int>, left);
-    QList<int> pool{10, 20, 30, 40};
-    draw::removeAt(pool, index);
-    QCOMPARE(pool, left);
-}
-
 void TestDraw::stopBeforeAnyTick() {
     Rig rig;
     rig.drawOnce(3);
-    const int first = rig.list().at(1).toInt();
+    const QString first = rig.list().at(1);
 
     // The second roll is stopped before its first tick: it makes its own pick, not the first roll's.
     rig.drawButton->click();
     rig.drawButton->click();
-    const int second = rig.list().at(3).toInt();
+    const QString second = rig.list().at(3);
     QVERIFY(second != first);
     QVERIFY(kTable.count(second));
-    QCOMPARE(rig.number->text(), QString::number(second));
+    QCOMPARE(rig.number->text(), second);
     QCOMPARE(rig.state().numberPool.size(), 98);
     QVERIFY(!rig.state().numberPool.contains(first) && !rig.state().numberPool.contains(second));
 
@@ -294,7 +602,7 @@ void TestDraw::stopBeforeAnyTick() {
     fresh.drawButton->click();
     fresh.drawButton->click();
     QCOMPARE(fresh.list().size(), 2);
-    QVERIFY(kTable.count(fresh.list().at(1).toInt()));
+    QVERIFY(kTable.count(fresh.list().at(1)));
     QCOMPARE(fresh.state().numberPool.size(), 99);
 }
 
@@ -328,96 +636,6 @@ void TestDraw::afterTheEnd() {
     QCOMPARE(rig.dialogs.boxes.back().text, QStringLiteral("你的数据已经保存了吗？"));
 }
 
-void TestDraw::frequency_data() {
-    QTest::addColumn<int>("size");
-    QTest::addColumn<double>("critical");  // chi-square at alpha = 0.001, size - 1 degrees of freedom
-    QTest::newRow("1") << 1 << 0.0;
-    QTest::newRow("2") << 2 << 10.828;
-    QTest::newRow("3") << 3 << 13.816;
-    QTest::newRow("10") << 10 << 27.877;
-    QTest::newRow("100") << 100 << 148.230;
-}
-
-void TestDraw::frequency() {
-    QFETCH(int, size);
-    QFETCH(double, critical);
-    FixedSeedRandom random(size * 7919);
-    const long n = std::max(10000, 100 * size);
-    std::vector<long> counts(size);
-    for (long i = 0; i < n; ++i) {
-        const int index = pick(random, size);
-        QVERIFY(index >= 1 && index <= size);
-        ++counts[index - 1];
-        // Every number is drawn within the first 100 picks a number: an off-by-one that never draws one fails
-        // here.
-        if (i + 1 == 100L * size)
-            QVERIFY(std::all_of(counts.begin(), counts.end(), [](long c) { return c > 0; }));
-    }
-    if (size > 1)
-        QVERIFY2(chiSquare(counts, double(n) / size) < critical,
-                 qPrintable(QString::number(chiSquare(counts, double(n) / size))));
-}
-
-void TestDraw::consecutivePairs() {
-    FixedSeedRandom random(2024);
-    const int size = 100;
-    const long n = 1000000;
-    std::vector<long> pairs(size * size);
-    int previous = pick(random, size);
-    for (long i = 0; i < n; ++i) {
-        const int next = pick(random, size);
-        ++pairs[(previous - 1) * size + (next - 1)];
-        previous = next;
-    }
-    const double statistic = chiSquare(pairs, double(n) / (size * size));
-    QVERIFY2(statistic < 10441.7, qPrintable(QString::number(statistic)));  // df 9999, alpha 0.001
-}
-
-void TestDraw::ordersOfAFourNumberPool() {
-    // Drawing a pool of four to the end, by the draw's own removal, gives each of the 24 orders alike.
-    FixedSeedRandom random(99);
-    std::map<QList<int>, long> orders;
-    const long n = 48000;
-    for (long i = 0; i < n; ++i) {
-        QList<int> pool{1, 2, 3, 4};
-        QList<int> order;
-        while (!pool.isEmpty()) {
-            const int index = pick(random, int(pool.size()));
-            order << pool.at(index - 1);
-            draw::removeAt(pool, index);
-        }
-        ++orders[order];
-    }
-    QCOMPARE(orders.size(), size_t(24));
-    std::vector<long> counts;
-    for (const auto& [order, count] : orders) counts.push_back(count);
-    const double statistic = chiSquare(counts, double(n) / 24);
-    QVERIFY2(statistic < 49.7, qPrintable(QString::number(statistic)));  // df 23, alpha 0.001
-}
-
-void TestDraw::frozenClockStillChangesThePick_data() {
-    QTest::addColumn<int>("size");
-    QTest::newRow("2") << 2;
-    QTest::newRow("10") << 10;
-    QTest::newRow("100") << 100;
-}
-
-void TestDraw::frozenClockStillChangesThePick() {
-    QFETCH(int, size);
-    FixedSeedRandom random(31, /*frozenClock=*/true);
-    const int n = 20000;
-    int changed = 0;
-    int previous = pick(random, size);
-    for (int i = 0; i < n; ++i) {
-        const int next = pick(random, size);
-        changed += next != previous;
-        previous = next;
-    }
-    const double expected = 1.0 - 1.0 / size;
-    QVERIFY2(std::abs(double(changed) / n - expected) < 0.02,
-             qPrintable(QString::number(double(changed) / n)));
-}
-
 void TestDraw::randomOperatorSequences() {
     // Random sequences of what an operator can do, each step checked against a simple model of the event.
     std::mt19937 choose(12345);
@@ -425,7 +643,7 @@ void TestDraw::randomOperatorSequences() {
     for (int sequence = 0; sequence < sequences; ++sequence) {
         Rig rig(sequence);
         rig.dialogs.files.assign(4, QStringLiteral("/memory/名单.txt"));
-        std::set<int> recorded;  // every winner of the event, cleared or not
+        std::set<QString> recorded;  // every winner of the event, cleared or not
         int stops = 0;
         QStringList sinceClear;  // the list as the model has it
         for (int step = 0; step < 160; ++step) {
@@ -438,17 +656,17 @@ void TestDraw::randomOperatorSequences() {
                     ++stops;
                     sinceClear << QStringLiteral("[%1]%2").arg(position).arg(prizeAt(position));
                     if (position < 60) {
-                        const int winner = rig.number->text().toInt();
+                        const QString winner = rig.number->text();
                         QVERIFY2(recorded.insert(winner).second, "a number was recorded twice");
                         QVERIFY(kTable.count(winner));
-                        sinceClear << QString::number(winner);
+                        sinceClear << winner;
                     }
                 }
             } else if (what < 80) {
                 rig.tick(1 + int(choose() % 3));
             } else if (what < 88) {
                 rig.click(u"保存所有记录");
-                if (!rig.window.records().saveFileName.isEmpty()) QCOMPARE(rig.files.saved, sinceClear);
+                if (!rig.window.commands().saveFileName.isEmpty()) QCOMPARE(rig.files.saved, sinceClear);
             } else if (what < 96) {
                 const bool yes = choose() % 2;
                 rig.dialogs.answers.push_back(yes ? Answer::Yes : Answer::No);

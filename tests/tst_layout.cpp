@@ -202,19 +202,22 @@ void TestLayout::labels() {
     QCOMPARE(label->wordWrap(), wordWrap);
     QVERIFY(label->pixmap().isNull());
 
-    // The looks of the three decorations differ from each other and from a plain label.
-    static const QList<int> looks = [] {
-        QList<int> styles;
-        Rig look;
-        for (const char16_t* n : {u"标签3", u"标签7", u"标签4", u"标签9"}) {
-            auto* l = look.window.findChild<QLabel*>(QString::fromUtf16(n));
-            styles << (l->frameStyle() | l->lineWidth() << 8 | l->midLineWidth() << 12);
-        }
-        return styles;
-    }();
-    QCOMPARE(QSet<int>(looks.begin(), looks.end()).size(), 4);
-    QCOMPARE(label->frameStyle() | label->lineWidth() << 8 | label->midLineWidth() << 12,
-             looks.at(decoration));
+    // The looks of the decorations, written out: a plain label, and three framed looks that differ.
+    struct Look {
+        int frameStyle, lineWidth, midLineWidth;
+    };
+    static const Look looks[] = {
+        {QFrame::NoFrame, 1, 0},
+        {QFrame::Panel | QFrame::Sunken, 1, 0},
+        {QFrame::Panel | QFrame::Raised, 2, 0},
+        {QFrame::Box | QFrame::Sunken, 1, 1},
+    };
+    const Look& look = looks[decoration];
+    QCOMPARE(label->frameStyle(), look.frameStyle);
+    if (look.frameStyle != QFrame::NoFrame) {
+        QCOMPARE(label->lineWidth(), look.lineWidth);
+        QCOMPARE(label->midLineWidth(), look.midLineWidth);
+    }
 }
 
 void TestLayout::invisibleControls() {

@@ -5,6 +5,7 @@
 #include "modal.h"
 #include "scripteddialogs.h"
 #include "ui/mainwindow.h"
+#include "ui/winnerlistcommands.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -32,11 +33,11 @@ struct Rig {
         return window.findChild<QPushButton*>(QString::fromUtf16(name));
     }
     void click(const char16_t* name) { button(name)->click(); }
-    QStringList list() { return window.winnerList().stringList(); }
-    void append(const QString& line) {
-        auto& model = window.winnerList();
-        model.insertRows(model.rowCount(), 1);
-        model.setData(model.index(model.rowCount() - 1), line);
+    QStringList list() { return window.winnerList().shownLines(); }
+    // A stop at the next position, as the draw would record it.
+    void stop(const QString& number) {
+        const int position = int(window.winnerList().entries().size()) + 1;
+        window.winnerList().append({position, QStringLiteral("纪念奖"), number});
     }
 };
 
@@ -90,33 +91,32 @@ void TestRecords::saveScenarios_data() {
         << QStringList{"save"} << QStringList{QStringLiteral("64||没有一个号码，何必保存呢？")} << 0
         << "out.txt" << absent << "";
     QTest::newRow("dialog cancelled twice")
-        << QStringList{"add [1]纪念奖", "dialog cancel", "save", "dialog cancel", "save"} << QStringList{}
+        << QStringList{"stop 6481", "dialog cancel", "save", "dialog cancel", "save"} << QStringList{}
         << 2 << "out.txt" << absent << "";
-    QTest::newRow("new file") << QStringList{"add [1]纪念奖", "add 6481", "dialog out.txt", "save"}
+    QTest::newRow("new file") << QStringList{"stop 6481", "dialog out.txt", "save"}
                               << QStringList{saved} << 1 << "out.txt" << QStringList{"[1]纪念奖", "6481"}
                               << "out.txt";
     QTest::newRow("existing file replaced")
-        << QStringList{"add [1]纪念奖", "add 6481", "dialog existing.txt", "save"}
+        << QStringList{"stop 6481", "dialog existing.txt", "save"}
         << QStringList{QStringLiteral("64||{dir}/existing.txt\r\n保存成功！")} << 1 << "existing.txt"
         << QStringList{"[1]纪念奖", "6481"} << "existing.txt";
     QTest::newRow("remembered file rewritten whole")
-        << QStringList{"add [1]纪念奖", "add 6481", "dialog out.txt",       "save",
-                       "add [2]纪念奖", "add 8999", "dialog elsewhere.txt", "save"}
+        << QStringList{"stop 6481", "dialog out.txt", "save", "stop 8999", "dialog elsewhere.txt", "save"}
         << QStringList{saved, saved} << 1 << "out.txt"
         << QStringList{"[1]纪念奖", "6481", "[2]纪念奖", "8999"} << "out.txt";
     QTest::newRow("clear then save leaves 0 bytes")
-        << QStringList{"add [1]纪念奖", "add 6481", "dialog out.txt", "save", "clear yes", "save"}
+        << QStringList{"stop 6481", "dialog out.txt", "save", "clear yes", "save"}
         << QStringList{saved, clearQuestion, saved} << 1 << "out.txt" << QStringList{} << "out.txt";
     QTest::newRow("failure through the dialog, then the dialog again")
-        << QStringList{"add [1]纪念奖", "break", "dialog out.txt", "save", "mend", "dialog out.txt", "save"}
-        << QStringList{failed, saved} << 2 << "out.txt" << QStringList{"[1]纪念奖"} << "out.txt";
+        << QStringList{"stop 6481", "break", "dialog out.txt", "save", "mend", "dialog out.txt", "save"}
+        << QStringList{failed, saved} << 2 << "out.txt" << QStringList{"[1]纪念奖", "6481"} << "out.txt";
     QTest::newRow("failure on the known file, then that file again")
-        << QStringList{"add [1]纪念奖", "dialog out.txt", "save", "add 6481", "break", "save", "mend", "save"}
-        << QStringList{saved, failed, saved} << 1 << "out.txt" << QStringList{"[1]纪念奖", "6481"}
-        << "out.txt";
+        << QStringList{"stop 6481", "dialog out.txt", "save", "stop 8999", "break", "save", "mend", "save"}
+        << QStringList{saved, failed, saved} << 1 << "out.txt"
+        << QStringList{"[1]纪念奖", "6481", "[2]纪念奖", "8999"} << "out.txt";
     QTest::newRow("a write failing half way keeps the earlier save")
-        << QStringList{"add [1]纪念奖", "dialog out.txt", "save", "add 6481", "fail line 2", "save"}
-        << QStringList{saved, failed} << 1 << "out.txt" << QStringList{"[1]纪念奖"} << "out.txt";
+        << QStringList{"stop 6481", "dialog out.txt", "save", "stop 8999", "fail line 3", "save"}
+        << QStringList{saved, failed} << 1 << "out.txt" << QStringList{"[1]纪念奖", "6481"} << "out.txt";
 }
 
 void TestRecords::saveScenarios() {
@@ -139,8 +139,8 @@ void TestRecords::saveScenarios() {
     Rig rig;
     for (const QString& step : steps) {
         const QString argument = step.section(QLatin1Char(' '), 1);
-        if (step.startsWith(QLatin1String("add ")))
-            rig.append(argument);
+        if (step.startsWith(QLatin1String("stop ")))
+            rig.stop(argument);
         else if (step == QLatin1String("dialog cancel"))
             rig.dialogs.files.push_back(QString());
         else if (step.startsWith(QLatin1String("dialog ")))
@@ -168,7 +168,7 @@ void TestRecords::saveScenarios() {
     const QByteArray expected =
         lines == QStringList{QStringLiteral("<absent>")} ? QByteArray("<absent>") : gbk(lines);
     QCOMPARE(readAll(dir.filePath(file)), expected);
-    QCOMPARE(rig.window.records().saveFileName,
+    QCOMPARE(rig.window.commands().saveFileName,
              known.isEmpty() ? QString() : folder + QLatin1Char('/') + known);
     // No save leaves a temporary file behind.
     QStringList left = QDir(dir.path()).entryList(QDir::Files);
@@ -179,7 +179,7 @@ void TestRecords::saveScenarios() {
 
 void TestRecords::saveDialogSettings() {
     Rig rig;
-    rig.append(QStringLiteral("[1]纪念奖"));
+    rig.stop(QStringLiteral("6481"));
     const QString before = QDir::currentPath();
     QTemporaryDir dir;
     QVERIFY(QDir::setCurrent(dir.path()));
@@ -217,7 +217,7 @@ void TestRecords::clearing() {
     auto* drawButton = rig.button(u"按钮1");
     for (int i = 0; i < 3; ++i) {
         drawButton->click();
-        rig.window.draw().tick();
+        rig.window.tick();
         drawButton->click();
     }
     rig.dialogs.files.push_back(out);
@@ -240,13 +240,13 @@ void TestRecords::clearing() {
     QCOMPARE(rig.list(), yes ? QStringList{} : listBefore);
     QCOMPARE(rig.window.draw().state().drawPosition, stateBefore.drawPosition);
     QCOMPARE(rig.window.draw().state().numberPool, stateBefore.numberPool);
-    QCOMPARE(rig.window.records().saveFileName, QDir::toNativeSeparators(out));
+    QCOMPARE(rig.window.commands().saveFileName, QDir::toNativeSeparators(out));
     QCOMPARE(drawButton->text(), captionBefore);
     QCOMPARE(timer->isActive(), rolling);
 
     // The numbering goes on where it was.
     if (!rolling) drawButton->click();
-    rig.window.draw().tick();
+    rig.window.tick();
     drawButton->click();
     QCOMPARE(rig.list().at(rig.list().size() - 2), QStringLiteral("[4]纪念奖"));
 }
@@ -269,7 +269,7 @@ void TestRecords::leaving() {
     QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
     auto* drawButton = rig.button(u"按钮1");
     drawButton->click();
-    rig.window.draw().tick();
+    rig.window.tick();
     drawButton->click();
     drawButton->click();  // rolling again
     const QStringList listBefore = rig.list();
@@ -298,8 +298,7 @@ void TestRecords::realDialogsSaveChineseName() {
     ui::MainWindow window;  // Qt's own message boxes and file dialog, the real disk
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto& model = window.winnerList();
-    model.setStringList({QStringLiteral("[1]纪念奖"), QStringLiteral("6481")});
+    window.winnerList().append({1, QStringLiteral("纪念奖"), QStringLiteral("6481")});
 
     QString dialogTitle, message, messageTitle;
     modal::onNext([&](QWidget* dialog) {
@@ -322,7 +321,7 @@ void TestRecords::realDialogsSaveChineseName() {
     QCOMPARE(message, path + QStringLiteral("\n保存成功！"));
     QCOMPARE(messageTitle, ui::MainWindow::kTitle);
     QCOMPARE(readAll(path), gbk({QStringLiteral("[1]纪念奖"), QStringLiteral("6481")}));
-    QCOMPARE(window.records().saveFileName, path);
+    QCOMPARE(window.commands().saveFileName, path);
 }
 
 int main(int argc, char** argv) {

@@ -4,6 +4,7 @@
 #include "platform/diskfilesystem.h"
 #include "scripteddialogs.h"
 #include "ui/mainwindow.h"
+#include "ui/winnerlistcommands.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,10 +30,8 @@ struct Rig {
     ui::MainWindow window{{&dialogs, &files, &random}};
 
     explicit Rig(int lines) {
-        QStringList list;
         for (int i = 1; i <= lines; ++i)
-            list << QStringLiteral("[%1]纪念奖").arg(i) << QString::number(1000 + i);
-        window.winnerList().setStringList(list);
+            window.winnerList().append({i, QStringLiteral("纪念奖"), QString::number(1000 + i)});
     }
     void save() { window.findChild<QPushButton*>(QStringLiteral("保存所有记录"))->click(); }
 };
@@ -74,7 +73,7 @@ void checkFailed(Rig& rig, const QString& target, const QString& before, const Q
     QCOMPARE(rig.dialogs.boxes.back(),
              (ScriptedDialogs::Box{kFailed, platform::MessageCode::OkWarning, QStringLiteral("失败")}));
     QCOMPARE(snapshot(target), before);
-    QCOMPARE(rig.window.records().saveFileName, knownBefore);
+    QCOMPARE(rig.window.commands().saveFileName, knownBefore);
     QVERIFY(rig.window.winnerList().rowCount() > 0);
     const QFileInfo info(target);
     const QDir folder = info.dir();
@@ -91,7 +90,7 @@ void givePrevious(Rig& rig, const QString& target, bool known)
     if (known) {
         rig.dialogs.files.push_back(target);
         rig.save();
-        QCOMPARE(rig.window.records().saveFileName, target);
+        QCOMPARE(rig.window.commands().saveFileName, target);
         rig.dialogs.boxes.clear();
     } else {
         QFile previous(target);
@@ -203,10 +202,8 @@ void TestSaveFaults::fullDisk() {
     }
     const QString filler = disk + QStringLiteral("/filler");
     QVERIFY(QFile::resize(filler, QFileInfo(filler).size() - freeBytes));
-    QStringList big;
     for (int i = 0; i < entries; ++i)
-        big << QStringLiteral("[%1]纪念奖").arg(i) << QString::number(1000 + i % 9000);
-    rig.window.winnerList().setStringList(big);
+        rig.window.winnerList().append({i, QStringLiteral("纪念奖"), QString::number(1000 + i % 9000)});
 
     const QString before = snapshot(target);
     if (!known) rig.dialogs.files.push_back(target);
@@ -255,7 +252,7 @@ void TestSaveFaults::readOnly() {
     else
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
 
-    rig.window.winnerList().setStringList({QStringLiteral("[1]纪念奖"), QStringLiteral("6481")});
+    rig.window.winnerList().append({3, QStringLiteral("纪念奖"), QStringLiteral("6481")});
     const QString before = snapshot(target);
     if (!known) rig.dialogs.files.push_back(target);
     rig.save();

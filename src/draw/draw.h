@@ -1,73 +1,65 @@
 #pragma once
 
 #include "drawstate.h"
+#include "event.h"
+#include "stop.h"
 
-#include <QString>
-#include <functional>
-
-class QStringListModel;
+#include <QList>
+#include <optional>
+#include <variant>
 
 namespace platform {
-class Dialogs;
 class Random;
-}  // namespace platform
+}
 
 namespace draw {
 
-class DrawView;
-
-// The prize draw: the rolling display (tick) and the draw step (click of the draw button).
+// The prize draw as a state machine: a click starts a roll, every tick of the roll picks a number from the
+// pool, the next click stops the roll on the last pick and takes it out of the pool. The stop at the closing
+// entry ends the event.
 //
-// A click starts a roll; each tick picks a number from the pool and shows it; the next click stops the roll
-// and records that number under the current prize in the winner list. The stop at the closing entry of the
-// schedule ends the event and saves the list.
+// It knows nothing of the screen: each call says what happened, and the window shows it.
 class Draw {
 public:
     enum class Phase { Idle, Rolling, Stopped, Ended };
 
-    static inline const QString kIdleCaption = QStringLiteral("wad");
-    static inline const QString kRollingCaption = QStringLiteral("正在滚动");
-    static inline const QString kStoppedCaption = QStringLiteral("再次滚动");
-    static inline const QString kEndNumber = QStringLiteral("0000");
-    static inline const QString kEndNotice = QStringLiteral("抽奖活动结束!感谢您的参与,谢谢!!!");
-    static inline const QString kEndNoticeTitle = QStringLiteral("已抽完");
-    static constexpr int kRollPeriod = 1;  // milliseconds: the shortest the timer takes
+    // A click started the roll for this position.
+    struct RollStarted {
+        int position = 0;
+        bool operator==(const RollStarted&) const = default;
+    };
+    // A click that did nothing: the event is over, or no number is left to draw for a prize.
+    struct Refused {
+        bool operator==(const Refused&) const = default;
+    };
+    using Outcome = std::variant<Refused, RollStarted, Stop>;
 
-    Draw(DrawView& view, QStringListModel& winnerList, platform::Dialogs& dialogs, platform::Random& random,
-         std::function<void()> saveWinnerList);
+    Draw(Event event, platform::Random& random);
 
-    // The creation handler: loads the schedule and the number table.
-    void load();
-
-    // One tick of the rolling display.
-    void tick();
+    // One tick of a roll: the number picked, to be shown; nothing when not rolling or the pool is empty.
+    std::optional<QString> tick();
 
     // One click of the draw button.
-    void click();
+    Outcome click();
 
+    // Brings the draw to where the recorded entries left it, as if its stops had been made by clicks. False,
+    // with the draw as it was at the start, when they do not fit this event: a position out of turn, a prize
+    // that is not the schedule's, a number not in the pool.
+    bool replay(const QList<Entry>& entries);
+
+    const Event& event() const { return m_event; }
     const DrawState& state() const { return m_state; }
     Phase phase() const { return m_phase; }
 
 private:
     void pick();
-    void stop();
-    void record();
-    void endEvent();
+    bool settle(const Stop& stop);
 
-    DrawView& m_view;
-    QStringListModel& m_winnerList;
-    platform::Dialogs& m_dialogs;
+    Event m_event;
     platform::Random& m_random;
-    std::function<void()> m_saveWinnerList;
     DrawState m_state;
     Phase m_phase = Phase::Idle;
     bool m_pickedThisRoll = false;
 };
-
-// The heading line of a stop: "[", the position, "]", the prize.
-QString headingLine(int drawPosition, const QString& prize);
-
-// Removes the element at 1-based index from the list; an index outside it changes nothing.
-void removeAt(QList<int>& list, int index);
 
 }  // namespace draw

@@ -1,23 +1,22 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace draw {
 
-// What the draw keeps between handlers. Indices into prizeSchedule and numberPool are 1-based, as the
-// operator counts positions; the containers themselves are 0-based.
+// What the draw keeps between ticks and clicks. Positions and poolIndex are 1-based, as the operator counts;
+// the containers themselves are 0-based.
 struct DrawState {
-    QStringList prizeSchedule;  // the prize of each draw position
-    int drawPosition = 0;       // position of the prize now being drawn; 61 once the event is over
-    QList<int> numberPool;      // the participants' numbers still in play
-    int poolIndex = 0;          // index into numberPool picked by the last tick
-    int rolledNumber = 0;       // the number at poolIndex, as the last tick showed it
-    QString drawHeading;        // the last heading line the draw step recorded
+    int drawPosition = 1;    // position of the prize now being drawn; one past the closing entry at the end
+    QStringList numberPool;  // the participants still in play
+    int poolIndex = 0;       // index into numberPool picked by the last tick; 0 before any
+    QString rolledNumber;    // the number at poolIndex, as the last tick showed it
 
-    // The start values of an event: the whole schedule, position 1, every number in its stored order.
-    static DrawState loaded();
+    bool operator==(const DrawState&) const = default;
 };
+
+// Takes the element at a 1-based index out of the pool; an index outside it changes nothing.
+void removeOneBased(QStringList& pool, int index);
 
 }  // namespace draw

@@ -1,15 +1,14 @@
 #include "reseededrandom.h"
 
+#include <QRandomGenerator>
 #include <chrono>
-#include <memory>
 
 namespace platform {
 
 ReseededRandom::ReseededRandom()
     : ReseededRandom(
-          [device = std::make_shared<std::random_device>()] {
-              return (std::uint64_t{(*device)()} << 32) | (*device)();
-          },
+          // The operating system's cryptographic generator, which never throws, where std::random_device may.
+          [] { return QRandomGenerator::system()->generate64(); },
           [] {
               return static_cast<std::uint64_t>(
                   std::chrono::high_resolution_clock::now().time_since_epoch().count());

@@ -36,8 +36,7 @@ using std::nullopt;
 // clang-format off
 constexpr std::array<ControlSpec, 21> kControls{{
     {u"高级选择夹1", K::TabStrip,  {941, 745, 72, 25},    u"信息组",     {kYaHei, 14, 700},  nullopt,   nullopt, kLeft,   false, D::Plain,   u"制作者"},
-    {u"标签8",      K::Label,     {523, 546, 158, 192},  u"奖项说明：\r\n一等奖  1  人\r\n二等奖  6  人\r\n三等奖 12 人\r\n四等奖 20 人\r\n纪念奖 20 人",
-                                                                       {kYaHei, 24, 700},  kBlueText, nullopt, kLeft,   true,  D::Plain,   u"奖项说明"},
+    {u"标签8",      K::NotesLabel, {523, 546, 158, 192}, u"",           {kYaHei, 24, 700},  kBlueText, nullopt, kLeft,   true,  D::Plain,   u"奖项说明"},
     {u"标签1",      K::NumberLabel, {536, 328, 440, 180}, u"0000",      {kYaHei, 160, 400}, kRed,      nullopt, kCentre, false, D::Plain,   u"抽中的工号"},
     {u"奖",         K::Label,     {523, 128, 444, 163},  u"获奖工号",    {kQian, 107, 700},  kBlueText, nullopt, kLeft,   false, D::Plain,   u"正在抽的奖项"},
     {u"通用对话框1", K::FileDialog, {986, 712, 0, 0},      u"",           kDefaultFont,       nullopt,   nullopt, kLeft,   false, D::Plain,   u"保存号码"},
@@ -45,14 +44,14 @@ constexpr std::array<ControlSpec, 21> kControls{{
     {u"清空所有记录", K::PushButton, {908, 618, 90, 32},   u"&C.清空记录", {kSong, 14, 400},   nullopt,   nullopt, kCentre, false, D::Plain,   u"清空记录"},
     {u"退出",       K::PushButton, {908, 695, 90, 32},    u"&X.退出",    {kSong, 14, 400},   nullopt,   nullopt, kCentre, false, D::Plain,   u"退出"},
     {u"标签6",      K::Label,     {968, 152, 42, 120},   u":",          {kQian, 120, 400},  kBlueText, nullopt, kLeft,   false, D::Plain,   u"冒号"},
-    {u"标签4",      K::Label,     {494, -4, 380, 60},    u"XXXXXXXX学校", {kYaHei, 37, 700},  kRed,      kSilver, kLeft,   false, D::Heading, u"主办单位"},
+    {u"标签4",      K::Label,     {494, -4, 380, 60},    u"XXXXXXXX学校", {kYaHei, 37, 700},  kRed,      kSilver, kLeft,   false, D::RaisedPanel, u"主办单位"},
     {u"按钮1",      K::PictureButton, {697, 542, 200, 200}, u"wad",     kDefaultFont,       nullopt,   nullopt, kCentre, false, D::Plain,   u"开始或停止抽奖"},
-    {u"标签9",      K::Label,     {130, -2, 300, 110},   u"岚栖抽奖",    {kPoster, 64, 400}, 0x00FFFF,  kSilver, kCentre, false, D::Title,   u"标题"},
+    {u"标签9",      K::Label,     {130, -2, 300, 110},   u"岚栖抽奖",    {kPoster, 64, 400}, 0x00FFFF,  kSilver, kCentre, false, D::SunkenBox, u"标题"},
     {u"图片框1",    K::PictureBox, {0, 0, 100, 100},      u"",           kDefaultFont,       nullopt,   kSilver, kCentre, false, D::Plain,   u"吉祥物"},
-    {u"标签7",      K::Label,     {950, 94, 72, 14},     u"信息组制作",  kDefaultFont,       kBlack,    kSilver, kCentre, false, D::Banner,  u"制作者"},
-    {u"标签2",      K::Label,     {945, 78, 72, 16},     u"版本：1.0",   kDefaultFont,       kBlack,    kSilver, kCentre, false, D::Banner,  u"版本"},
+    {u"标签7",      K::Label,     {950, 94, 72, 14},     u"信息组制作",  kDefaultFont,       kBlack,    kSilver, kCentre, false, D::SunkenPanel,u"制作者"},
+    {u"标签2",      K::Label,     {945, 78, 72, 16},     u"版本：1.0",   kDefaultFont,       kBlack,    kSilver, kCentre, false, D::SunkenPanel,u"版本"},
     {u"标签3",      K::Label,     {0, 110, 1024, 8},     u"",           kDefaultFont,       kBlack,    0x0000FF, kCentre, false, D::Plain,  u"分隔线"},
-    {u"标签5",      K::Label,     {425, 51, 520, 56},    u"专用抽奖器",  {kYaHei, 48, 400},  kRed,      kSilver, kCentre, false, D::Heading, u"副标题"},
+    {u"标签5",      K::Label,     {425, 51, 520, 56},    u"专用抽奖器",  {kYaHei, 48, 400},  kRed,      kSilver, kCentre, false, D::RaisedPanel, u"副标题"},
     {u"时钟1",      K::Timer,     {1050, 712, 0, 0},     u"",           kDefaultFont,       nullopt,   nullopt, kLeft,   false, D::Plain,   u""},
     {u"列表框1",    K::ListBox,   {5, 155, 496, 615},    u"",           {kYaHei, 14, 700},  kBlack,    0xFFFFFF, kLeft,  false, D::Plain,   u"获奖名单"},
     {u"分组框1",    K::GroupBox,  {-8, 113, 520, 663},   u"获奖名单",    {kYaHei, 32, 400},  0xFF5080,  nullopt, kLeft,   false, D::Plain,   u"获奖名单框"},
@@ -96,15 +95,15 @@ void applyDecoration(QLabel& label, Decoration decoration) {
         case Decoration::Plain:
             label.setFrameStyle(QFrame::NoFrame);
             break;
-        case Decoration::Banner:
+        case Decoration::SunkenPanel:
             label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
             label.setLineWidth(1);
             break;
-        case Decoration::Heading:
+        case Decoration::RaisedPanel:
             label.setFrameStyle(QFrame::Panel | QFrame::Raised);
             label.setLineWidth(2);
             break;
-        case Decoration::Title:
+        case Decoration::SunkenBox:
             label.setFrameStyle(QFrame::Box | QFrame::Sunken);
             label.setLineWidth(1);
             label.setMidLineWidth(1);
@@ -115,11 +114,12 @@ void applyDecoration(QLabel& label, Decoration decoration) {
 QWidget* makeWidget(const ControlSpec& spec, QWidget& window, const QPixmap& mascot) {
     switch (spec.kind) {
         case ControlKind::NumberLabel:
+        case ControlKind::NotesLabel:
         case ControlKind::Label: {
             QLabel* label = nullptr;
             if (spec.kind == ControlKind::NumberLabel)
                 label = new RollingLabel(&window);
-            else if (text(spec.text).contains(QLatin1Char('\n')))
+            else if (spec.kind == ControlKind::NotesLabel)
                 label = new SpacedLabel(&window);
             else
                 label = new QLabel(&window);

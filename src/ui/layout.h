@@ -16,6 +16,7 @@ enum class ControlKind {
     TabStrip,
     Label,
     NumberLabel,  // a label whose caption rolls while a draw runs
+    NotesLabel,   // a label of several lines, whose caption the event gives
     FileDialog,
     PushButton,
     PictureButton,
@@ -31,8 +32,8 @@ struct FontSpec {
     int weight = 400;                // 400 normal, 700 bold
 };
 
-// Label frames, told apart by their look only.
-enum class Decoration { Plain = 0, Banner = 1, Heading = 2, Title = 3 };
+// Label frames, named for their look.
+enum class Decoration { Plain = 0, SunkenPanel = 1, RaisedPanel = 2, SunkenBox = 3 };
 
 // One control of the window as it stands at creation.
 struct ControlSpec {

@@ -5,6 +5,7 @@
 #include "platform/qtdialogs.h"
 #include "platform/reseededrandom.h"
 #include "rollinglabel.h"
+#include "winnerlistcommands.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -18,10 +19,11 @@
 namespace ui {
 namespace {
 
+// A control of the layout table. Without it the window cannot work, in any build.
 template <typename T>
 T* control(const QWidget& window, const char16_t* name) {
     T* found = window.findChild<T*>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly);
-    Q_ASSERT(found);
+    if (!found) qFatal("The window has no control %s.", qUtf8Printable(QString::fromUtf16(name)));
     return found;
 }
 
@@ -43,7 +45,7 @@ QIcon programIcon() {
 
 MainWindow::MainWindow() : MainWindow(Platform{}) {}
 
-MainWindow::MainWindow(Platform platform) {
+MainWindow::MainWindow(Platform platform, draw::Event event) {
     setWindowTitle(kTitle);
     applyLayout(*this);
 
@@ -51,6 +53,7 @@ MainWindow::MainWindow(Platform platform) {
     m_prize = control<QLabel>(*this, u"奖");
     m_drawButton = control<QPushButton>(*this, u"按钮1");
     m_timer = control<QTimer>(*this, u"时钟1");
+    control<QLabel>(*this, u"标签8")->setText(event.prizeNotes());
     auto* list = control<QListView>(*this, u"列表框1");
     list->setModel(&m_winnerList);
     // The newest winner stays in sight as the list grows past the box; queued, so that the view has laid
@@ -58,29 +61,26 @@ MainWindow::MainWindow(Platform platform) {
     connect(&m_winnerList, &QAbstractItemModel::rowsInserted, list, &QListView::scrollToBottom,
             Qt::QueuedConnection);
 
-    auto& dialogs = ownOrGiven(platform.dialogs, m_ownDialogs,
-                               [this] { return std::make_unique<platform::QtDialogs>(this, kTitle); });
+    m_dialogs = &ownOrGiven(platform.dialogs, m_ownDialogs,
+                            [this] { return std::make_unique<platform::QtDialogs>(this, kTitle); });
     auto& files =
         ownOrGiven(platform.files, m_ownFiles, [] { return std::make_unique<platform::DiskFileSystem>(); });
     auto& random =
         ownOrGiven(platform.random, m_ownRandom, [] { return std::make_unique<platform::ReseededRandom>(); });
-    m_records = std::make_unique<records::WinnerRecords>(
-        m_winnerList, dialogs, files, control<FileDialogControl>(*this, u"通用对话框1")->settings);
-    m_draw = std::make_unique<draw::Draw>(static_cast<draw::DrawView&>(*this), m_winnerList, dialogs, random,
-                                          [this] { m_records->saveWinnerList(); });
-
-    connect(m_timer, &QTimer::timeout, this, [this] { m_draw->tick(); });
-    connect(m_drawButton, &QPushButton::clicked, this, [this] { m_draw->click(); });
-    connect(control<QPushButton>(*this, u"保存所有记录"), &QPushButton::clicked, this,
-            [this] { m_records->saveWinnerList(); });
-    connect(control<QPushButton>(*this, u"清空所有记录"), &QPushButton::clicked, this,
-            [this] { m_records->clearWinnerList(); });
-    connect(control<QPushButton>(*this, u"退出"), &QPushButton::clicked, this, [this] {
-        if (m_records->confirmExit()) leave();
-    });
-
+    m_commands = std::make_unique<WinnerListCommands>(
+        m_winnerList, *m_dialogs, files, control<FileDialogControl>(*this, u"通用对话框1")->settings);
     // The creation handler: the draw is ready before the window can take a click or a tick.
-    m_draw->load();
+    m_draw = std::make_unique<draw::Draw>(std::move(event), random);
+
+    connect(m_timer, &QTimer::timeout, this, &MainWindow::tick);
+    connect(m_drawButton, &QPushButton::clicked, this, &MainWindow::drawClicked);
+    connect(control<QPushButton>(*this, u"保存所有记录"), &QPushButton::clicked, this,
+            [this] { m_commands->saveWinnerList(); });
+    connect(control<QPushButton>(*this, u"清空所有记录"), &QPushButton::clicked, this,
+            [this] { m_commands->clearWinnerList(); });
+    connect(control<QPushButton>(*this, u"退出"), &QPushButton::clicked, this, [this] {
+        if (m_commands->confirmExit()) leave();
+    });
 
     setFixedSize(kWindowSize);
     move(kWindowPosition);
@@ -89,35 +89,47 @@ MainWindow::MainWindow(Platform platform) {
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::showNumber(const QString& number) {
-    m_number->showNumber(number);
+void MainWindow::tick() {
+    if (const auto number = m_draw->tick()) m_number->showNumber(*number);
 }
 
-void MainWindow::showPrize(const QString& prize, std::optional<QColor> background) {
-    m_prize->setText(prize);
+void MainWindow::drawClicked() {
+    const draw::Draw::Outcome outcome = m_draw->click();
+    if (const auto* started = std::get_if<draw::Draw::RollStarted>(&outcome)) {
+        showPrize(started->position);
+        m_number->setRolling(true);
+        m_timer->start(kRollPeriod);
+        m_drawButton->setText(kRollingCaption);
+    } else if (const auto* stop = std::get_if<draw::Stop>(&outcome)) {
+        m_timer->stop();
+        showPrize(stop->position);
+        m_number->setRolling(false);
+        m_drawButton->setText(kStoppedCaption);
+        if (!stop->closing) m_number->showNumber(stop->number);  // the number frozen is the one recorded
+        m_winnerList.append(*stop);
+        if (stop->closing) endEvent();
+    }
+}
+
+void MainWindow::showPrize(int position) {
+    // From the first click on the prize label is centred and wrapped; the closing entry keeps the colour of
+    // the prize before it.
+    m_prize->setText(m_draw->event().scheduleEntry(position));
     m_prize->setAlignment(Qt::AlignCenter);
     m_prize->setWordWrap(true);
-    if (background) {
+    if (const draw::Prize* prize = m_draw->event().prizeAt(position)) {
         QPalette palette = m_prize->palette();
-        palette.setColor(QPalette::Window, *background);
+        palette.setColor(QPalette::Window, prize->colour);
         m_prize->setPalette(palette);
         m_prize->setAutoFillBackground(true);
     }
 }
 
-void MainWindow::setDrawButton(const QString& caption, bool enabled) {
-    m_drawButton->setText(caption);
-    m_drawButton->setEnabled(enabled);
-}
-
-void MainWindow::setTimerPeriod(int milliseconds) {
-    if (milliseconds > 0) {
-        m_number->setRolling(true);
-        m_timer->start(milliseconds);
-    } else {
-        m_timer->stop();
-        m_number->setRolling(false);
-    }
+void MainWindow::endEvent() {
+    m_number->showNumber(kEndNumber);
+    m_dialogs->messageBox(kEndNotice, platform::MessageCode::Ok, kEndNoticeTitle);
+    m_drawButton->setEnabled(false);
+    m_commands->saveWinnerList();
 }
 
 void MainWindow::leave() {
@@ -137,7 +149,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing by the title bar or the window system asks the same question as the exit button, so an
     // unsaved list of winners is not lost by a slip.
-    if (!m_leaving && !m_records->confirmExit()) {
+    if (!m_leaving && !m_commands->confirmExit()) {
         event->ignore();
         return;
     }

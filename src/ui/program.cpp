@@ -23,8 +23,7 @@ Program::~Program() = default;
 
 int Program::run() {
     m_window->show();
-    QApplication::exec();
-    return 0;
+    return QApplication::exec();
 }
 
 }  // namespace ui

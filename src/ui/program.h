@@ -14,7 +14,7 @@ public:
 
     MainWindow& window() { return *m_window; }
 
-    // Shows the window and runs the message loop; the exit status, 0.
+    // Shows the window and runs the message loop; the exit status is the loop's.
     int run();
 
 private:

@@ -4,19 +4,21 @@
 
 #include <QString>
 
-class QStringListModel;
-
 namespace platform {
 class FileSystem;
 }
-
 namespace records {
+class WinnerList;
+}
 
-// The winner list as a whole: saving it to a GBK text file, clearing it, and the question before leaving.
+namespace ui {
+
+// What the three small buttons do to the list of winners: save it to a GBK text file, clear it, and ask
+// before leaving.
 //
 // Until a save through the dialog succeeds, a save asks for a file; from then on every save rewrites that
 // file at once. A save that fails leaves the previous file as it was.
-class WinnerRecords {
+class WinnerListCommands {
 public:
     static inline const QString kEmptyListMessage = QStringLiteral("没有一个号码，何必保存呢？");
     static inline const QString kSavedMessage = QStringLiteral("\r\n保存成功！");  // after the file name
@@ -29,30 +31,30 @@ public:
 
     // saveDialog: the settings of the window's file dialog; each save sets its type, folder, title and
     // filter.
-    WinnerRecords(QStringListModel& winnerList, platform::Dialogs& dialogs, platform::FileSystem& files,
-                  platform::FileDialogSettings& saveDialog);
+    WinnerListCommands(records::WinnerList& winnerList, platform::Dialogs& dialogs, platform::FileSystem& files,
+                       platform::FileDialogSettings& saveDialog);
 
-    void saveWinnerList();
+    // True when the list was written.
+    bool saveWinnerList();
 
-    // Asks, and on Yes empties the winner list; nothing else changes.
-    void clearWinnerList();
+    // Asks, and on Yes empties the winner list; true when it did.
+    bool clearWinnerList();
 
     // Asks whether the data was saved; true when the operator answered Yes and the program is to end.
     bool confirmExit();
 
-    QString saveFileName;   // the file of the last successful save; empty until one succeeds
-    int saveItemIndex = 0;  // the line being written by writeWinnerList
+    QString saveFileName;  // the file of the last successful save; empty until one succeeds
 
 private:
-    void saveWinnerListAs();
-    bool writeWinnerList(const QString& fileName);
+    bool saveWinnerListAs();
+    bool write(const QString& fileName);
     void reportSaved(const QString& fileName);
     void reportFailed();
 
-    QStringListModel& m_winnerList;
+    records::WinnerList& m_winnerList;
     platform::Dialogs& m_dialogs;
     platform::FileSystem& m_files;
     platform::FileDialogSettings& m_dialog;
 };
 
-}  // namespace records
+}  // namespace ui

@@ -1,0 +1,99 @@
+#include "event.h"
+
+#include <QCryptographicHash>
+
+namespace draw {
+namespace {
+
+// The staff numbers of the school's event, in the order the program has always held them.
+constexpr const char16_t* kBuiltInNumbers[] = {
+    u"6481", u"8999", u"5543", u"9155", u"6352", u"8744", u"4517", u"5323", u"2547", u"2080",  //
+    u"8451", u"2003", u"3603", u"3849", u"1122", u"1879", u"6945", u"6043", u"4163", u"5889",  //
+    u"1891", u"5570", u"5979", u"4221", u"6442", u"5941", u"7381", u"9407", u"9331", u"5291",  //
+    u"1915", u"1429", u"8472", u"4049", u"5980", u"7409", u"2798", u"7946", u"5492", u"4413",  //
+    u"1290", u"4712", u"4077", u"4824", u"5967", u"3379", u"7742", u"5490", u"4905", u"6069",  //
+    u"9339", u"5704", u"7642", u"9187", u"1794", u"5644", u"5766", u"6570", u"1971", u"9400",  //
+    u"6692", u"6370", u"6261", u"7766", u"7368", u"5992", u"3484", u"8147", u"5819", u"9672",  //
+    u"7449", u"5977", u"9586", u"6078", u"1109", u"7688", u"6854", u"9519", u"3649", u"9893",  //
+    u"9792", u"9726", u"2581", u"7821", u"1798", u"3700", u"6720", u"7988", u"4033", u"1254",  //
+    u"3471", u"2114", u"8780", u"1081", u"9307", u"6146", u"3174", u"3637", u"6414", u"9258",
+};
+
+}  // namespace
+
+Event Event::builtIn() {
+    Event event;
+    event.prizes = {
+        {QStringLiteral("纪念奖"), 20, QColor(0x00, 0xE0, 0x80)},
+        {QStringLiteral("四等奖"), 20, QColor(0x80, 0x00, 0x80)},
+        {QStringLiteral("三等奖"), 12, QColor(0x58, 0x30, 0xE0)},
+        {QStringLiteral("二等奖"), 6, QColor(0xFF, 0x00, 0xFF)},
+        {QStringLiteral("一等奖"), 1, QColor(0xFF, 0x00, 0x00)},
+    };
+    event.closingEntry = QStringLiteral("完");
+    for (const char16_t* number : kBuiltInNumbers) event.participants << QString::fromUtf16(number);
+    return event;
+}
+
+int Event::scheduleLength() const {
+    int length = 1;  // the closing entry
+    for (const Prize& prize : prizes) length += prize.count;
+    return length;
+}
+
+const Prize* Event::prizeAt(int position) const {
+    if (position < 1) return nullptr;
+    int last = 0;
+    for (const Prize& prize : prizes) {
+        last += prize.count;
+        if (position <= last) return &prize;
+    }
+    return nullptr;
+}
+
+QString Event::scheduleEntry(int position) const {
+    const Prize* prize = prizeAt(position);
+    return prize ? prize->name : closingEntry;
+}
+
+QStringList Event::prizeSchedule() const {
+    QStringList schedule;
+    for (const Prize& prize : prizes) {
+        for (int i = 0; i < prize.count; ++i) schedule << prize.name;
+    }
+    schedule << closingEntry;
+    return schedule;
+}
+
+QString Event::prizeNotes() const {
+    QString notes = QStringLiteral("奖项说明：");
+    for (auto prize = prizes.crbegin(); prize != prizes.crend(); ++prize) {
+        // A one-digit count stands in two blanks a side, so that it lines up with the two-digit ones.
+        const QString count = QString::number(prize->count);
+        const QString blanks = count.size() == 1 ? QStringLiteral("  ") : QStringLiteral(" ");
+        notes += QStringLiteral("\r\n") + prize->name + blanks + count + blanks + QStringLiteral("人");
+    }
+    return notes;
+}
+
+QByteArray Event::identity() const {
+    // Each field goes in with its length, so that no two different events run together into the same bytes.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&hash](const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        hash.addData(QByteArray::number(bytes.size()) + ':');
+        hash.addData(bytes);
+    };
+    add(QStringLiteral("prizes %1").arg(prizes.size()));
+    for (const Prize& prize : prizes) {
+        add(prize.name);
+        add(QString::number(prize.count));
+        add(prize.colour.name());
+    }
+    add(closingEntry);
+    add(QStringLiteral("participants %1").arg(participants.size()));
+    for (const QString& participant : participants) add(participant);
+    return hash.result().toHex();
+}
+
+}  // namespace draw

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace draw {
+
+// One prize of the event: drawn count times in a row, shown on the prize label in its colour.
+struct Prize {
+    QString name;
+    int count = 0;
+    QColor colour;
+
+    bool operator==(const Prize&) const = default;
+};
+
+// What an event is: its prizes in the order they are drawn, the closing entry drawn after the last of them,
+// and the participants as the identifiers the display shows (text, so that leading zeros survive).
+//
+// The schedule has one position per winner, 1-based as the operator counts, then one for the closing entry,
+// whose stop ends the event and records no winner.
+struct Event {
+    QList<Prize> prizes;
+    QString closingEntry;
+    QStringList participants;
+
+    // The school's event that the program has always run.
+    static Event builtIn();
+
+    // The positions of the schedule: every prize's winners, and the closing entry last.
+    int scheduleLength() const;
+    int closingPosition() const { return scheduleLength(); }
+
+    // The prize drawn at a position from 1 to closingPosition() - 1; nullptr at the closing position.
+    const Prize* prizeAt(int position) const;
+
+    // The name on the prize label at a position: the prize's, or the closing entry's.
+    QString scheduleEntry(int position) const;
+
+    // The name at every position of the schedule, in order.
+    QStringList prizeSchedule() const;
+
+    // The caption of the prize notes: the prizes from the last drawn to the first, one a line.
+    QString prizeNotes() const;
+
+    // A digest of the schedule and the participants: equal for the same event, and only for it.
+    QByteArray identity() const;
+
+    bool operator==(const Event&) const = default;
+};
+
+}  // namespace draw

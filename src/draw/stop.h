@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <variant>
+
+namespace draw {
+
+// One stop of the draw, as it happened.
+struct Stop {
+    int position = 0;  // 1-based position in the schedule
+    QString prize;     // the prize drawn there; at the closing stop, the closing entry
+    QString number;    // the number the display froze on, which left the pool
+    bool closing = false;  // the stop that ends the event: its number wins nothing
+
+    bool operator==(const Stop&) const = default;
+};
+
+// The operator emptied the list of winners on the screen.
+struct Cleared {
+    bool operator==(const Cleared&) const = default;
+};
+
+// What the record of an event is made of, in the order it happened.
+using Entry = std::variant<Stop, Cleared>;
+
+}  // namespace draw

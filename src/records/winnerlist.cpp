@@ -1,0 +1,75 @@
+#include "winnerlist.h"
+
+namespace records {
+
+QStringList shownLines(const draw::Stop& stop) {
+    QStringList lines{QLatin1Char('[') + QString::number(stop.position) + QLatin1Char(']') + stop.prize};
+    if (!stop.closing) lines << stop.number;
+    return lines;
+}
+
+QStringList savedLines(const draw::Stop& stop) {
+    return shownLines(stop);  // the file holds the list exactly as the screen shows it
+}
+
+WinnerList::WinnerList(QObject* parent) : QAbstractListModel(parent) {}
+
+void WinnerList::append(const draw::Stop& stop) {
+    beginInsertRows({}, m_rows, m_rows + lineCount(stop) - 1);
+    m_entries << stop;
+    m_shown << stop;
+    m_rows += lineCount(stop);
+    endInsertRows();
+}
+
+void WinnerList::clear() {
+    m_entries << draw::Cleared{};
+    if (m_rows == 0) return;
+    beginRemoveRows({}, 0, m_rows - 1);
+    m_shown.clear();
+    m_rows = 0;
+    endRemoveRows();
+}
+
+void WinnerList::replay(const QList<draw::Entry>& entries) {
+    beginResetModel();
+    m_entries = entries;
+    m_shown.clear();
+    m_rows = 0;
+    for (const draw::Entry& entry : entries) {
+        if (const auto* stop = std::get_if<draw::Stop>(&entry)) {
+            m_shown << *stop;
+            m_rows += lineCount(*stop);
+        } else {
+            m_shown.clear();
+            m_rows = 0;
+        }
+    }
+    endResetModel();
+}
+
+QStringList WinnerList::shownLines() const {
+    QStringList lines;
+    for (const draw::Stop& stop : m_shown) lines << records::shownLines(stop);
+    return lines;
+}
+
+QStringList WinnerList::savedLines() const {
+    QStringList lines;
+    for (const draw::Stop& stop : m_shown) lines << records::savedLines(stop);
+    return lines;
+}
+
+int WinnerList::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+QVariant WinnerList::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows) return {};
+    // Every stop but the closing one, which can only be the last, takes two rows.
+    const int row = index.row();
+    const draw::Stop& stop = m_shown.at(row / 2);
+    return records::shownLines(stop).at(row % 2);
+}
+
+}  // namespace records

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "draw/stop.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QStringList>
+
+namespace records {
+
+// The lines a stop puts in the list on the screen: its heading ("[", the position, "]", the prize) and,
+// unless it closed the event, the winner's number.
+QStringList shownLines(const draw::Stop& stop);
+
+// The lines a stop puts in the saved file.
+QStringList savedLines(const draw::Stop& stop);
+
+// The list of winners: every entry of the event in the order it happened, shown as the lines of the stops
+// since the last clearing. A clearing takes the lines off the screen; the record keeps them.
+class WinnerList final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit WinnerList(QObject* parent = nullptr);
+
+    void append(const draw::Stop& stop);
+    void clear();
+
+    // Starts the list anew from a record of entries.
+    void replay(const QList<draw::Entry>& entries);
+
+    // The record of the event, clearings included.
+    const QList<draw::Entry>& entries() const { return m_entries; }
+    // The stops on the screen, oldest first.
+    QList<draw::Stop> shownStops() const { return m_shown; }
+    QStringList shownLines() const;
+    QStringList savedLines() const;
+    bool isEmpty() const { return m_shown.isEmpty(); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    static int lineCount(const draw::Stop& stop) { return stop.closing ? 1 : 2; }
+
+    QList<draw::Entry> m_entries;
+    QList<draw::Stop> m_shown;
+    int m_rows = 0;
+};
+
+}  // namespace records

@@ -1,0 +1,69 @@
+#include "winnerlistcommands.h"
+
+#include "platform/filesystem.h"
+#include "records/winnerfile.h"
+#include "records/winnerlist.h"
+
+namespace ui {
+
+using platform::Answer;
+using platform::MessageCode;
+
+WinnerListCommands::WinnerListCommands(records::WinnerList& winnerList, platform::Dialogs& dialogs,
+                                       platform::FileSystem& files, platform::FileDialogSettings& saveDialog)
+    : m_winnerList(winnerList), m_dialogs(dialogs), m_files(files), m_dialog(saveDialog) {}
+
+bool WinnerListCommands::saveWinnerList() {
+    if (saveFileName.isEmpty()) return saveWinnerListAs();
+    // A known file is rewritten whatever the list holds: an empty list leaves an empty file.
+    if (!write(saveFileName)) {
+        reportFailed();
+        return false;
+    }
+    reportSaved(saveFileName);
+    return true;
+}
+
+bool WinnerListCommands::saveWinnerListAs() {
+    if (m_winnerList.isEmpty()) {
+        m_dialogs.messageBox(kEmptyListMessage, MessageCode::OkInformation);
+        return false;
+    }
+    m_dialog.type = platform::FileDialogType::Save;
+    m_dialog.initialDirectory = m_files.currentDirectory();
+    m_dialog.title = kDialogTitle;
+    m_dialog.initialFilter = 0;
+    const std::optional<QString> chosen = m_dialogs.fileDialog(m_dialog);
+    if (!chosen) return false;
+    if (!write(*chosen)) {
+        reportFailed();
+        return false;
+    }
+    reportSaved(*chosen);
+    saveFileName = *chosen;
+    return true;
+}
+
+bool WinnerListCommands::write(const QString& fileName) {
+    return records::writeWinnerList(m_files, fileName, m_winnerList.savedLines());
+}
+
+void WinnerListCommands::reportSaved(const QString& fileName) {
+    m_dialogs.messageBox(fileName + kSavedMessage, MessageCode::OkInformation);
+}
+
+void WinnerListCommands::reportFailed() {
+    m_dialogs.messageBox(kFailedMessage, MessageCode::OkWarning, kFailedTitle);
+}
+
+bool WinnerListCommands::clearWinnerList() {
+    if (m_dialogs.messageBox(kClearQuestion, MessageCode::YesNoQuestion) != Answer::Yes) return false;
+    m_winnerList.clear();
+    return true;
+}
+
+bool WinnerListCommands::confirmExit() {
+    return m_dialogs.messageBox(kExitQuestion, MessageCode::YesNoQuestion) == Answer::Yes;
+}
+
+}  // namespace ui
