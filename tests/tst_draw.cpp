@@ -11,9 +11,9 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QRandomGenerator>
 #include <QListView>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 #include <map>
@@ -198,9 +198,10 @@ void TestDraw::builtInEvent() {
 void TestDraw::prizeNotes_data() {
     QTest::addColumn<QList<int>>("counts");
     QTest::addColumn<QString>("notes");
-    QTest::newRow("the school's event")
-        << QList<int>{20, 20, 12, 6, 1}
-        << QStringLiteral("奖项说明：\r\n一等奖  1  人\r\n二等奖  6  人\r\n三等奖 12 人\r\n四等奖 20 人\r\n纪念奖 20 人");
+    QTest::newRow("the school's event") << QList<int>{20, 20, 12, 6, 1}
+                                        << QStringLiteral(
+                                               "奖项说明：\r\n一等奖  1  人\r\n二等奖  6  人\r\n三等奖 12 "
+                                               "人\r\n四等奖 20 人\r\n纪念奖 20 人");
     QTest::newRow("one prize") << QList<int>{3} << QStringLiteral("奖项说明：\r\n纪念奖  3  人");
     QTest::newRow("a hundred") << QList<int>{100, 9}
                                << QStringLiteral("奖项说明：\r\n四等奖  9  人\r\n纪念奖 100 人");

@@ -91,11 +91,10 @@ void TestRecords::saveScenarios_data() {
         << QStringList{"save"} << QStringList{QStringLiteral("64||没有一个号码，何必保存呢？")} << 0
         << "out.txt" << absent << "";
     QTest::newRow("dialog cancelled twice")
-        << QStringList{"stop 6481", "dialog cancel", "save", "dialog cancel", "save"} << QStringList{}
-        << 2 << "out.txt" << absent << "";
-    QTest::newRow("new file") << QStringList{"stop 6481", "dialog out.txt", "save"}
-                              << QStringList{saved} << 1 << "out.txt" << QStringList{"[1]纪念奖", "6481"}
-                              << "out.txt";
+        << QStringList{"stop 6481", "dialog cancel", "save", "dialog cancel", "save"} << QStringList{} << 2
+        << "out.txt" << absent << "";
+    QTest::newRow("new file") << QStringList{"stop 6481", "dialog out.txt", "save"} << QStringList{saved} << 1
+                              << "out.txt" << QStringList{"[1]纪念奖", "6481"} << "out.txt";
     QTest::newRow("existing file replaced")
         << QStringList{"stop 6481", "dialog existing.txt", "save"}
         << QStringList{QStringLiteral("64||{dir}/existing.txt\r\n保存成功！")} << 1 << "existing.txt"

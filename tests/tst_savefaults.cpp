@@ -85,8 +85,7 @@ void checkFailed(Rig& rig, const QString& target, const QString& before, const Q
 }
 
 // Puts a previous list at target: by a first save that makes it the known file, or written beforehand.
-void givePrevious(Rig& rig, const QString& target, bool known)
-{
+void givePrevious(Rig& rig, const QString& target, bool known) {
     if (known) {
         rig.dialogs.files.push_back(target);
         rig.save();
@@ -190,8 +189,7 @@ void TestSaveFaults::fullDisk() {
     const QString target = disk + QStringLiteral("/名单.txt");
     Rig rig(2);
     givePrevious(rig, target, known);
-    if (QTest::currentTestFailed())
-        return;
+    if (QTest::currentTestFailed()) return;
     // Fill the disk but for freeBytes, then save the list.
     {
         QFile filler(disk + QStringLiteral("/filler"));
@@ -243,8 +241,7 @@ void TestSaveFaults::readOnly() {
     const QString target = folder + QStringLiteral("/名单.txt");
     Rig rig(2);
     givePrevious(rig, target, known);
-    if (QTest::currentTestFailed())
-        return;
+    if (QTest::currentTestFailed()) return;
     const auto restore = qScopeGuard(
         [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
     if (kind == QLatin1String("file"))

@@ -7,9 +7,9 @@ namespace draw {
 
 // One stop of the draw, as it happened.
 struct Stop {
-    int position = 0;  // 1-based position in the schedule
-    QString prize;     // the prize drawn there; at the closing stop, the closing entry
-    QString number;    // the number the display froze on, which left the pool
+    int position = 0;      // 1-based position in the schedule
+    QString prize;         // the prize drawn there; at the closing stop, the closing entry
+    QString number;        // the number the display froze on, which left the pool
     bool closing = false;  // the stop that ends the event: its number wins nothing
 
     bool operator==(const Stop&) const = default;

@@ -31,8 +31,8 @@ public:
 
     // saveDialog: the settings of the window's file dialog; each save sets its type, folder, title and
     // filter.
-    WinnerListCommands(records::WinnerList& winnerList, platform::Dialogs& dialogs, platform::FileSystem& files,
-                       platform::FileDialogSettings& saveDialog);
+    WinnerListCommands(records::WinnerList& winnerList, platform::Dialogs& dialogs,
+                       platform::FileSystem& files, platform::FileDialogSettings& saveDialog);
 
     // True when the list was written.
     bool saveWinnerList();
