@@ -170,7 +170,7 @@ void TestRecords::saveScenarios() {
     QCOMPARE(rig.window.commands().saveFileName,
              known.isEmpty() ? QString() : folder + QLatin1Char('/') + known);
     // No save leaves a temporary file behind.
-    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     left.removeAll(QStringLiteral("existing.txt"));
     left.removeAll(file);
     QCOMPARE(left, QStringList{});

@@ -79,7 +79,8 @@ void checkFailed(Rig& rig, const QString& target, const QString& before, const Q
     const QDir folder = info.dir();
     if (folder.exists()) {
         const QStringList temporaries =
-            folder.entryList({info.fileName() + QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden);
+            folder.entryList({info.fileName() + QStringLiteral(".*"), QStringLiteral(".prize-draw-*")},
+                             QDir::AllEntries | QDir::Hidden);
         QCOMPARE(temporaries, QStringList{});
     }
 }

@@ -1,42 +1,54 @@
 #include "diskfilesystem.h"
 
+#include "durable.h"
 #include "gbk.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace platform {
 namespace {
 
-class SaveFileLine final : public LineFile {
+class RewrittenFile final : public LineFile {
 public:
-    explicit SaveFileLine(const QString& fileName) : m_file(fileName) {
-        // Writing straight into the target would destroy the previous list on any failure.
-        m_file.setDirectWriteFallback(false);
-    }
+    explicit RewrittenFile(const QString& target) : m_target(target) {}
 
-    bool open() { return m_file.open(QIODevice::WriteOnly); }
+    bool open() {
+        const QFileInfo target(m_target);
+        // A list the operator made read-only stays as it is: renaming over it would get past its permissions.
+        if (target.exists() && !target.isWritable()) return false;
+        // The temporary name is short, whatever the target's: a name as long as the file system allows
+        // must save the second time too.
+        m_temp.setFileTemplate(target.absolutePath() + QStringLiteral("/.prize-draw-XXXXXX"));
+        return m_temp.open();
+    }
 
     bool writeLine(const QString& line) override {
         const auto bytes = gbkLine(line);
-        if (!bytes || m_file.write(*bytes) != bytes->size()) m_failed = true;
+        if (!bytes || m_temp.write(*bytes) != bytes->size()) m_failed = true;
         return !m_failed;
     }
 
     bool close() override {
-        // QSaveFile::commit() has been seen to report success after a full disk or a short write left the
-        // file empty or truncated, so every write and the final flush are checked before it.
-        if (m_failed || !m_file.flush() || m_file.error() != QFileDevice::NoError) {
-            m_file.cancelWriting();
-            m_file.commit();  // only removes the temporary file once writing was cancelled
-            return false;
-        }
-        return m_file.commit();
+        // Every write, the flush and the sync are checked: a full disk can leave a short file behind writes
+        // that each seemed to succeed.
+        if (m_failed || !syncData(m_temp) || m_temp.error() != QFileDevice::NoError) return false;
+        const QFileInfo target(m_target);
+        const auto permissions = target.exists() ? target.permissions()
+                                                 : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        m_temp.setPermissions(permissions);
+        m_temp.close();
+        if (!replaceFile(m_temp.fileName(), m_target)) return false;  // the temporary file goes with m_temp
+        m_temp.setAutoRemove(false);
+        syncFolder(target.absolutePath());
+        return true;
     }
 
 private:
-    QSaveFile m_file;
+    QString m_target;
+    QTemporaryFile m_temp;
     bool m_failed = false;
 };
 
@@ -47,11 +59,14 @@ QString DiskFileSystem::currentDirectory() const {
 }
 
 std::unique_ptr<LineFile> DiskFileSystem::openForRewriting(const QString& fileName) {
+    if (fileName.isEmpty()) return nullptr;
+    QFileInfo info(fileName);
+    // A link is followed: the list goes where it points, and the link stays.
+    if (info.isSymLink()) info = QFileInfo(info.symLinkTarget());
     // A name that exists but is no regular file (a folder, a device, a pipe) is refused: replacing it with a
-    // regular file, as QSaveFile would for root, destroys what was there.
-    const QFileInfo info(fileName);
-    if (fileName.isEmpty() || (info.exists() && !info.isFile())) return nullptr;
-    auto file = std::make_unique<SaveFileLine>(fileName);
+    // regular file destroys what was there.
+    if (info.exists() && !info.isFile()) return nullptr;
+    auto file = std::make_unique<RewrittenFile>(info.absoluteFilePath());
     if (!file->open()) return nullptr;
     return file;
 }

@@ -1,9 +1,32 @@
 #include "qtdialogs.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace platform {
+namespace {
+
+// Qt's own file dialog reads a name with a double quote in it as a list of quoted names, so that
+// say "hi".txt would be saved as hi. A save takes one name, as typed.
+class SaveFileDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    std::optional<QString> typed;
+
+    void accept() override {
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (acceptMode() == AcceptSave && edit && edit->text().contains(QLatin1Char('"'))) {
+            typed = QDir(directory()).absoluteFilePath(edit->text());
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+}  // namespace
 
 QtDialogs::QtDialogs(QWidget* parent, QString defaultTitle)
     : m_parent(parent), m_defaultTitle(std::move(defaultTitle)) {}
@@ -51,7 +74,7 @@ Answer QtDialogs::messageBox(const QString& text, MessageCode code, const QStrin
 }
 
 std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings& settings) const {
-    auto dialog = std::make_unique<QFileDialog>(m_parent, settings.title, settings.initialDirectory);
+    auto dialog = std::make_unique<SaveFileDialog>(m_parent, settings.title, settings.initialDirectory);
     const bool save = settings.type == FileDialogType::Save;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -68,6 +91,8 @@ std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings&
 std::optional<QString> QtDialogs::fileDialog(const FileDialogSettings& settings) {
     const auto dialog = makeFileDialog(settings);
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    if (const auto& typed = static_cast<SaveFileDialog&>(*dialog).typed)
+        return QDir::toNativeSeparators(*typed);
     const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(chosen.constFirst());

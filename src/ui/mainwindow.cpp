@@ -4,10 +4,13 @@
 #include "platform/diskfilesystem.h"
 #include "platform/qtdialogs.h"
 #include "platform/reseededrandom.h"
+#include "records/journalfolder.h"
 #include "rollinglabel.h"
 #include "winnerlistcommands.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -65,19 +68,20 @@ MainWindow::MainWindow(Platform platform, draw::Event event) {
                             [this] { return std::make_unique<platform::QtDialogs>(this, kTitle); });
     auto& files =
         ownOrGiven(platform.files, m_ownFiles, [] { return std::make_unique<platform::DiskFileSystem>(); });
-    auto& random =
-        ownOrGiven(platform.random, m_ownRandom, [] { return std::make_unique<platform::ReseededRandom>(); });
+    m_random = &ownOrGiven(platform.random, m_ownRandom,
+                           [] { return std::make_unique<platform::ReseededRandom>(); });
     m_commands = std::make_unique<WinnerListCommands>(
         m_winnerList, *m_dialogs, files, control<FileDialogControl>(*this, u"通用对话框1")->settings);
     // The creation handler: the draw is ready before the window can take a click or a tick.
-    m_draw = std::make_unique<draw::Draw>(std::move(event), random);
+    m_draw = std::make_unique<draw::Draw>(std::move(event), *m_random);
 
     connect(m_timer, &QTimer::timeout, this, &MainWindow::tick);
     connect(m_drawButton, &QPushButton::clicked, this, &MainWindow::drawClicked);
-    connect(control<QPushButton>(*this, u"保存所有记录"), &QPushButton::clicked, this,
-            [this] { m_commands->saveWinnerList(); });
-    connect(control<QPushButton>(*this, u"清空所有记录"), &QPushButton::clicked, this,
-            [this] { m_commands->clearWinnerList(); });
+    connect(control<QPushButton>(*this, u"保存所有记录"), &QPushButton::clicked, this, &MainWindow::save);
+    connect(control<QPushButton>(*this, u"清空所有记录"), &QPushButton::clicked, this, [this] {
+        if (m_commands->clearWinnerList()) journal(draw::Cleared{});
+        warnIfJournalFailed();
+    });
     connect(control<QPushButton>(*this, u"退出"), &QPushButton::clicked, this, [this] {
         if (m_commands->confirmExit()) leave();
     });
@@ -102,11 +106,15 @@ void MainWindow::drawClicked() {
         m_drawButton->setText(kRollingCaption);
     } else if (const auto* stop = std::get_if<draw::Stop>(&outcome)) {
         m_timer->stop();
+        // On the disk before on the screen: the audience never sees a winner that the journal lacks.
+        journal(*stop);
         showPrize(stop->position);
         m_number->setRolling(false);
         m_drawButton->setText(kStoppedCaption);
         if (!stop->closing) m_number->showNumber(stop->number);  // the number frozen is the one recorded
         m_winnerList.append(*stop);
+        if (stop->closing) m_number->showNumber(kEndNumber);
+        warnIfJournalFailed();
         if (stop->closing) endEvent();
     }
 }
@@ -126,15 +134,122 @@ void MainWindow::showPrize(int position) {
 }
 
 void MainWindow::endEvent() {
-    m_number->showNumber(kEndNumber);
     m_dialogs->messageBox(kEndNotice, platform::MessageCode::Ok, kEndNoticeTitle);
     m_drawButton->setEnabled(false);
-    m_commands->saveWinnerList();
+    save();
+}
+
+void MainWindow::save() {
+    if (m_commands->saveWinnerList()) journal(records::Saved{m_commands->saveFileName});
+    warnIfJournalFailed();
 }
 
 void MainWindow::leave() {
     m_leaving = true;
+    journal(records::CleanExit{});
     emit exitRequested();
+}
+
+void MainWindow::openJournal(const QString& folder) {
+    using Verdict = records::JournalContents::Verdict;
+    const records::JournalFolder journals(folder);
+    const QByteArray identity = m_draw->event().identity();
+    QStringList setAside;
+    auto putAside = [&](const records::JournalFolder::Found& found, const QString& why,
+                        const QString& reason) {
+        const QString name = journals.setAside(found.path, why);
+        setAside << QFileInfo(name.isEmpty() ? found.path : name).fileName() + QStringLiteral("：") + reason;
+    };
+    std::optional<records::JournalFolder::Found> resumable;
+    for (const auto& found : journals.unfinished(identity)) {
+        const auto& contents = found.contents;
+        switch (contents.verdict) {
+            case Verdict::Unfinished: {
+                if (contents.entries.isEmpty()) break;  // nothing happened in it: nothing to resume
+                draw::Draw trial(m_draw->event(), *m_random);
+                if (!trial.replay(contents.entries))
+                    putAside(found, QStringLiteral("damaged"), QStringLiteral("记录与这场活动不符"));
+                else if (resumable)
+                    journals.setAside(found.path, QStringLiteral("not-resumed"));  // older: kept, not offered
+                else
+                    resumable = found;
+                break;
+            }
+            case Verdict::Finished:
+                break;
+            case Verdict::Empty:
+                putAside(found, QStringLiteral("empty"), QStringLiteral("没有一条完整的记录"));
+                break;
+            case Verdict::NotAJournal:
+                putAside(found, QStringLiteral("not-a-journal"), QStringLiteral("不是抽奖记录"));
+                break;
+            case Verdict::OtherVersion:
+                putAside(found, QStringLiteral("other-version"), QStringLiteral("由另一个版本的程序写成"));
+                break;
+            case Verdict::OtherEvent:
+                putAside(found, QStringLiteral("other-event"), QStringLiteral("属于另一场活动"));
+                break;
+            case Verdict::Damaged:
+                putAside(found, QStringLiteral("damaged"),
+                         QStringLiteral("第 %1 行已损坏").arg(contents.damagedLine));
+                break;
+            case Verdict::TooLarge:
+                putAside(found, QStringLiteral("too-large"), QStringLiteral("文件太大"));
+                break;
+            case Verdict::Unreadable:
+                putAside(found, QStringLiteral("unreadable"), QStringLiteral("无法读取"));
+                break;
+        }
+    }
+    if (!setAside.isEmpty())
+        m_dialogs->messageBox(
+            kJournalsSetAside + QStringLiteral("\r\n") + setAside.join(QStringLiteral("\r\n")),
+            platform::MessageCode::OkWarning, kJournalTitle);
+
+    if (resumable) {
+        const auto& contents = resumable->contents;
+        const QString question = kResumeQuestion.arg(contents.winners)
+                                     .arg(contents.started.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        if (m_dialogs->messageBox(question, platform::MessageCode::YesNoQuestion) == platform::Answer::Yes) {
+            restore(contents);
+            m_journal = std::make_unique<records::Journal>(resumable->path, contents.trustedBytes);
+            return;
+        }
+        journals.setAside(resumable->path, QStringLiteral("not-resumed"));  // kept, never offered again
+    }
+    m_journal = std::make_unique<records::Journal>(folder, identity, QDateTime::currentDateTime());
+}
+
+void MainWindow::restore(const records::JournalContents& contents) {
+    m_draw->replay(contents.entries);
+    m_winnerList.replay(contents.entries);
+    m_commands->saveFileName = contents.saveFileName;
+    // The screen as the last stop left it; a roll under way when the program died did not count.
+    const draw::Stop* last = nullptr;
+    for (const draw::Entry& entry : contents.entries) {
+        if (const auto* stop = std::get_if<draw::Stop>(&entry)) last = stop;
+    }
+    if (!last) return;
+    // The closing entry has no colour of its own: it keeps the one of the prize before it.
+    if (last->closing && last->position > 1) showPrize(last->position - 1);
+    showPrize(last->position);
+    m_drawButton->setText(kStoppedCaption);
+    m_number->showNumber(last->closing ? kEndNumber : last->number);
+    m_drawButton->setEnabled(!last->closing);
+}
+
+void MainWindow::journal(const records::JournalRecord& record) {
+    if (!m_journal) return;
+    const bool written = m_journal->record(record);
+    if (!written && m_journalWorks) m_journalWarningDue = true;
+    m_journalWorks = written;
+}
+
+void MainWindow::warnIfJournalFailed() {
+    if (!std::exchange(m_journalWarningDue, false)) return;
+    const QString where = m_journal->fileName().isEmpty() ? m_journal->folder() : m_journal->fileName();
+    m_dialogs->messageBox(kJournalFailed.arg(QDir::toNativeSeparators(where)),
+                          platform::MessageCode::OkWarning, kJournalTitle);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

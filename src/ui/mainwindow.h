@@ -9,6 +9,7 @@
 // random numbers come through the interfaces of platform/, so tests hand the window scripted doubles.
 
 #include "draw/draw.h"
+#include "records/journal.h"
 #include "records/winnerlist.h"
 
 #include <QWidget>
@@ -40,6 +41,13 @@ public:
     static inline const QString kEndNotice = QStringLiteral("抽奖活动结束!感谢您的参与,谢谢!!!");
     static inline const QString kEndNoticeTitle = QStringLiteral("已抽完");
     static constexpr int kRollPeriod = 1;  // milliseconds: the shortest the timer takes
+    static inline const QString kResumeQuestion = QStringLiteral(
+        "上次的抽奖没有正常结束。\r\n记录里有 %1 位获奖者，这场活动开始于 %2。\r\n要接着上次的抽奖继续吗？");
+    static inline const QString kJournalFailed = QStringLiteral(
+        "抽奖记录无法写入磁盘：\r\n%1\r\n抽奖可以照常进行，每次停下时程序都会再试。\r\n请及时保存获奖名单。");
+    static inline const QString kJournalsSetAside =
+        QStringLiteral("以下抽奖记录不能使用，已改名留在原处，没有删除：");
+    static inline const QString kJournalTitle = QStringLiteral("抽奖记录");
 
     // Doubles for tests; whatever is left null, the window makes its real one.
     struct Platform {
@@ -59,6 +67,11 @@ public:
     // One tick of the rolling display, as the timer gives it.
     void tick();
 
+    // Journals the event in folder from here on. First offers to resume the event that the last run left
+    // unfinished there, and sets aside, with a word to the operator, every journal that cannot be trusted.
+    void openJournal(const QString& folder);
+    const records::Journal* journal() const { return m_journal.get(); }
+
 signals:
     // The operator confirmed leaving: the program is to end with status 0.
     void exitRequested();
@@ -72,12 +85,17 @@ private:
     void drawClicked();
     void showPrize(int position);
     void endEvent();
+    void save();
     void leave();
+    void restore(const records::JournalContents& contents);
+    void journal(const records::JournalRecord& record);
+    void warnIfJournalFailed();
 
     std::unique_ptr<platform::Dialogs> m_ownDialogs;
     std::unique_ptr<platform::FileSystem> m_ownFiles;
     std::unique_ptr<platform::Random> m_ownRandom;
     platform::Dialogs* m_dialogs = nullptr;
+    platform::Random* m_random = nullptr;
     records::WinnerList m_winnerList;
     RollingLabel* m_number;
     QLabel* m_prize;
@@ -85,6 +103,9 @@ private:
     QTimer* m_timer;
     std::unique_ptr<WinnerListCommands> m_commands;
     std::unique_ptr<draw::Draw> m_draw;
+    std::unique_ptr<records::Journal> m_journal;
+    bool m_journalWorks = true;  // false from a failed write until one succeeds
+    bool m_journalWarningDue = false;
     bool m_leaving = false;
     bool m_shown = false;
 };

@@ -2,9 +2,12 @@
 
 #include "fonts.h"
 #include "mainwindow.h"
+#include "platform/qtdialogs.h"
+#include "records/journalfolder.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLockFile>
 #include <QTranslator>
 
 namespace ui {
@@ -22,7 +25,15 @@ Program::Program() {
 Program::~Program() = default;
 
 int Program::run() {
+    const records::JournalFolder journals(records::JournalFolder::standardPath());
+    const auto lock = journals.lock();
+    if (!lock) {
+        platform::QtDialogs(nullptr, MainWindow::kTitle)
+            .messageBox(kAlreadyRunning, platform::MessageCode::OkWarning);
+        return 1;
+    }
     m_window->show();
+    m_window->openJournal(journals.path());
     return QApplication::exec();
 }
 

@@ -1,0 +1,242 @@
+#include "journal.h"
+
+#include "platform/durable.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace records {
+namespace {
+
+constexpr char kSeparator = '\t';
+constexpr int kChecksumLength = 8;
+
+QByteArray checksum(const QByteArray& payload) {
+    return QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex().left(kChecksumLength);
+}
+
+// A field holds no tab and no line break of its own.
+QByteArray escaped(const QString& field) {
+    QByteArray out;
+    for (char c : field.toUtf8()) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<QString> unescaped(const QByteArray& field) {
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\') {
+            out += field[i];
+            continue;
+        }
+        if (++i == field.size()) return std::nullopt;
+        switch (field[i]) {
+            case '\\':
+                out += '\\';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(out);
+    if (utf8.hasError()) return std::nullopt;
+    return text;
+}
+
+QByteArray line(std::initializer_list<QString> fields) {
+    QByteArray payload;
+    for (const QString& field : fields) {
+        if (!payload.isEmpty()) payload += kSeparator;
+        payload += escaped(field);
+    }
+    return checksum(payload) + ' ' + payload + '\n';
+}
+
+// The fields of one line whose checksum holds; nothing if it does not.
+std::optional<QStringList> fields(const QByteArray& text) {
+    if (text.size() < kChecksumLength + 1 || text[kChecksumLength] != ' ') return std::nullopt;
+    const QByteArray payload = text.mid(kChecksumLength + 1);
+    if (checksum(payload) != text.left(kChecksumLength)) return std::nullopt;
+    QStringList out;
+    for (const QByteArray& field : payload.split(kSeparator)) {
+        const auto value = unescaped(field);
+        if (!value) return std::nullopt;
+        out << *value;
+    }
+    return out;
+}
+
+using Verdict = JournalContents::Verdict;
+
+// Takes one record into the contents; false if the line is no record this version writes.
+bool take(const QStringList& f, JournalContents& contents) {
+    const QString& kind = f.at(0);
+    if ((kind == QLatin1String("stop") || kind == QLatin1String("end")) && f.size() == 4) {
+        bool number = false;
+        const int position = f.at(1).toInt(&number);
+        if (!number || position < 1) return false;
+        const bool closing = kind == QLatin1String("end");
+        contents.entries << draw::Stop{position, f.at(2), f.at(3), closing};
+        contents.winners += closing ? 0 : 1;
+    } else if (kind == QLatin1String("clear") && f.size() == 1) {
+        contents.entries << draw::Cleared{};
+    } else if (kind == QLatin1String("save") && f.size() == 2) {
+        contents.saveFileName = f.at(1);
+    } else if (kind == QLatin1String("exit") && f.size() == 1) {
+        contents.verdict = Verdict::Finished;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QByteArray journalHeader(const QDateTime& started, const QByteArray& identity, int version) {
+    return line({QStringLiteral("start"), QString::number(version), started.toString(Qt::ISODateWithMs),
+                 QString::fromLatin1(identity)});
+}
+
+QByteArray journalLine(const JournalRecord& record) {
+    if (const auto* stop = std::get_if<draw::Stop>(&record))
+        return line({stop->closing ? QStringLiteral("end") : QStringLiteral("stop"),
+                     QString::number(stop->position), stop->prize, stop->number});
+    if (std::holds_alternative<draw::Cleared>(record)) return line({QStringLiteral("clear")});
+    if (const auto* saved = std::get_if<Saved>(&record))
+        return line({QStringLiteral("save"), saved->fileName});
+    return line({QStringLiteral("exit")});
+}
+
+JournalContents readJournal(const QString& path, const QByteArray& identity) {
+    JournalContents contents;
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return contents;  // Unreadable
+    if (file.size() > Journal::kMaxBytes) {
+        contents.verdict = Verdict::TooLarge;
+        return contents;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return contents;
+
+    // Lines that end in a line break are whole; what follows the last one is a record cut short.
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();
+    qint64 offset = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const auto f = fields(lines.at(i));
+        const bool last = i == lines.size() - 1 && offset + lines.at(i).size() + 1 == bytes.size();
+        if (i == 0) {
+            if (!f) {
+                // A garbled first line alone is a header the power cut tore; before other lines it is no
+                // journal.
+                contents.verdict = last && offset == 0 ? Verdict::Empty : Verdict::NotAJournal;
+                return contents;
+            }
+            if (f->size() != 4 || f->at(0) != QLatin1String("start")) {
+                contents.verdict = Verdict::NotAJournal;
+                return contents;
+            }
+            if (f->at(1) != QString::number(kJournalVersion)) {
+                contents.verdict = Verdict::OtherVersion;
+                return contents;
+            }
+            contents.started = QDateTime::fromString(f->at(2), Qt::ISODateWithMs);
+            if (f->at(3) != QString::fromLatin1(identity)) {
+                contents.verdict = Verdict::OtherEvent;
+                return contents;
+            }
+            contents.verdict = Verdict::Unfinished;
+        } else if (!f || contents.verdict == Verdict::Finished || !take(*f, contents)) {
+            if (last) break;  // the last line, torn by a power cut in the middle of its write: dropped
+            contents.verdict = Verdict::Damaged;
+            contents.damagedLine = i + 1;
+            contents.entries.clear();  // none of it is to be trusted
+            return contents;
+        }
+        offset += lines.at(i).size() + 1;
+        contents.trustedBytes = offset;
+    }
+    if (contents.trustedBytes == 0) contents.verdict = Verdict::Empty;
+    return contents;
+}
+
+Journal::Journal(QString folder, const QByteArray& identity, const QDateTime& started)
+    : m_folder(std::move(folder)), m_started(started), m_pending(journalHeader(started, identity)) {}
+
+Journal::Journal(QString path, qint64 trustedBytes)
+    : m_folder(QFileInfo(path).absolutePath()), m_path(std::move(path)), m_size(trustedBytes) {}
+
+bool Journal::record(const JournalRecord& record) {
+    m_pending += journalLine(record);
+    return flush();
+}
+
+bool Journal::open() {
+    if (m_file.isOpen()) return true;
+    if (m_path.isEmpty()) {
+        // Named by the start of the event; a second start within the same second gets a number of its own.
+        if (!QDir().mkpath(m_folder)) return false;
+        const QString stem =
+            m_folder + QLatin1Char('/') + m_started.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+        for (int n = 1; n < 100 && !m_file.isOpen(); ++n) {
+            const QString name = stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + kSuffix;
+            m_file.setFileName(name);
+            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) m_path = name;
+        }
+        if (!m_file.isOpen()) return false;
+        platform::syncFolder(m_folder);
+        return true;
+    }
+    // An existing journal: whatever follows the part that holds whole records goes.
+    m_file.setFileName(m_path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return false;
+    if (m_file.size() != m_size && !m_file.resize(m_size)) {
+        m_file.close();
+        return false;
+    }
+    return true;
+}
+
+bool Journal::flush() {
+    if (m_pending.isEmpty()) return true;
+    if (!open()) return false;
+    if (m_file.write(m_pending) == m_pending.size() && platform::syncData(m_file)) {
+        m_size += m_pending.size();
+        m_pending.clear();
+        return true;
+    }
+    // A record written in part would garble the journal: it goes, and is written whole the next time.
+    if (!m_file.resize(m_size)) m_file.close();
+    return false;
+}
+
+}  // namespace records

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "draw/stop.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <variant>
+
+namespace records {
+
+// A save of the list that succeeded, to the file that later saves rewrite.
+struct Saved {
+    QString fileName;
+    bool operator==(const Saved&) const = default;
+};
+
+// The operator left the program by answering Yes to the exit question.
+struct CleanExit {
+    bool operator==(const CleanExit&) const = default;
+};
+
+using JournalRecord = std::variant<draw::Stop, draw::Cleared, Saved, CleanExit>;
+
+// The version of the journal's format that this program writes and reads.
+inline constexpr int kJournalVersion = 1;
+
+// One line of a journal: a checksum, then the record's fields. Human-readable UTF-8.
+QByteArray journalLine(const JournalRecord& record);
+// The first line of a journal: the format's version, when the event started and which event it is.
+QByteArray journalHeader(const QDateTime& started, const QByteArray& identity, int version = kJournalVersion);
+
+// What a journal on disk holds, as far as it can be trusted.
+struct JournalContents {
+    enum class Verdict {
+        Unfinished,    // the program did not leave cleanly: the event can be resumed
+        Finished,      // the program left cleanly: an archive
+        Empty,         // not one whole record
+        NotAJournal,   // its first line is no journal's
+        OtherVersion,  // written by another version of the program
+        OtherEvent,    // the journal of another event
+        Damaged,       // a record that is not the last one is garbled
+        TooLarge,      // larger than any journal of an event can be
+        Unreadable,    // cannot be read, or is no file
+    };
+    Verdict verdict = Verdict::Unreadable;
+    QDateTime started;
+    QList<draw::Entry> entries;  // stops and clearings, in order
+    QString saveFileName;        // the file of the last save; empty if none
+    int winners = 0;             // stops that gave a prize
+    qint64 trustedBytes = 0;     // the length of the part that holds whole records
+    int damagedLine = 0;         // 1-based, for Damaged
+};
+
+JournalContents readJournal(const QString& path, const QByteArray& identity);
+
+// The journal of one event: an append-only file in which every record is on the disk before record() returns
+// true. A record that cannot be written stays pending, and goes to the disk, in order, with the next record
+// that can be.
+class Journal {
+public:
+    static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+    static inline const QString kSuffix = QStringLiteral(".journal");
+
+    // A new journal for an event that started now; its file is made in folder with the first record.
+    Journal(QString folder, const QByteArray& identity, const QDateTime& started);
+    // Goes on writing an existing journal after the part that could be trusted.
+    Journal(QString path, qint64 trustedBytes);
+
+    // True when this record and every one before it are on the disk.
+    bool record(const JournalRecord& record);
+
+    // The journal's file; empty before it is made.
+    QString fileName() const { return m_path; }
+    QString folder() const { return m_folder; }
+
+private:
+    bool open();
+    bool flush();
+
+    QString m_folder;
+    QString m_path;
+    QDateTime m_started;
+    QFile m_file;
+    qint64 m_size = 0;
+    QByteArray m_pending;
+};
+
+}  // namespace records

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "journal.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class QLockFile;
+
+namespace records {
+
+// The folder of the journals: one file per event, kept after the event as its archive. A journal that cannot
+// be used is set aside under a name that says why, and never read again; nothing in the folder is deleted.
+class JournalFolder {
+public:
+    struct Found {
+        QString path;
+        JournalContents contents;
+    };
+
+    explicit JournalFolder(QString path) : m_path(std::move(path)) {}
+
+    // The user's data folder of the program, where its journals live.
+    static QString standardPath();
+
+    QString path() const { return m_path; }
+
+    // Two copies of the program at once would draw from the same pool twice: the folder is locked for as
+    // long as the lock lives. Nothing when another running copy holds it; a lock left by a copy that died is
+    // taken over, and a folder where no lock can be made (it cannot be written) stops nothing.
+    std::unique_ptr<QLockFile> lock() const;
+
+    // Every journal that did not end with a clean exit, newest first; the damaged ones too.
+    QList<Found> unfinished(const QByteArray& identity) const;
+
+    // Renames a journal so that its name ends in "." and why; the new name, or empty if it could not.
+    QString setAside(const QString& journal, const QString& why) const;
+
+private:
+    QString m_path;
+};
+
+}  // namespace records

@@ -1,0 +1,546 @@
+// The journal: records read back as written, damaged journals recognised, an event resumed in the window as
+// the screen last showed it, and a journal that cannot be written never stopping the draw.
+
+#include "fixedseedrandom.h"
+#include "platform/diskfilesystem.h"
+#include "records/journal.h"
+#include "records/journalfolder.h"
+#include "scripteddialogs.h"
+#include "ui/mainwindow.h"
+#include "ui/winnerlistcommands.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLockFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <unistd.h>
+#include <csignal>
+
+using records::JournalContents;
+using Verdict = JournalContents::Verdict;
+using platform::Answer;
+
+Q_DECLARE_METATYPE(Verdict)
+
+namespace {
+
+const QByteArray kIdentity = draw::Event::builtIn().identity();
+const QDateTime kStarted = QDateTime(QDate(2026, 12, 18), QTime(19, 30, 5, 250));
+
+QByteArray stopLine(int position, const char* number) {
+    return records::journalLine(draw::Stop{position, QStringLiteral("纪念奖"), QString::fromLatin1(number)});
+}
+
+// A journal of three stops, line by line.
+QList<QByteArray> threeStops() {
+    return {records::journalHeader(kStarted, kIdentity), stopLine(1, "6481"), stopLine(2, "8999"),
+            stopLine(3, "5543")};
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+bool isRoot() {
+    return geteuid() == 0;
+}
+
+bool run(const QString& program, const QStringList& arguments) {
+    return QProcess::execute(program, arguments) == 0;
+}
+
+// Runs the current test function again as an ordinary user, for whom permission bits stop a write.
+bool rerunAsOrdinaryUser(QString* failure) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    QString function = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag()) function += QLatin1Char(':') + QString::fromLatin1(QTest::currentDataTag());
+    child.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                 QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(), function});
+    if (!child.waitForStarted()) return false;
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        *failure = QStringLiteral("the run as an ordinary user failed");
+    return true;
+}
+
+// Writes past this many bytes fail in this process for as long as it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a failed write instead of the end of the process
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        rlimit limit = m_before;
+        limit.rlim_cur = rlim_t(bytes);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_before); }
+
+private:
+    rlimit m_before{};
+};
+
+struct Rig {
+    ScriptedDialogs dialogs;
+    platform::DiskFileSystem files;
+    FixedSeedRandom random;
+    ui::MainWindow window{{&dialogs, &files, &random}};
+    QPushButton* drawButton = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
+    QLabel* number = window.findChild<QLabel*>(QStringLiteral("标签1"));
+    QLabel* prize = window.findChild<QLabel*>(QStringLiteral("奖"));
+
+    explicit Rig(std::uint64_t seed = 1) : random(seed) {}
+
+    void drawOnce() {
+        drawButton->click();
+        window.tick();
+        drawButton->click();
+    }
+    void click(const char16_t* name) { window.findChild<QPushButton*>(QString::fromUtf16(name))->click(); }
+    int warnings() const {
+        return int(
+            std::count_if(dialogs.boxes.begin(), dialogs.boxes.end(), [](const ScriptedDialogs::Box& box) {
+                return box.text.startsWith(QStringLiteral("抽奖记录无法写入磁盘"));
+            }));
+    }
+};
+
+// What the operator sees of the draw, to compare a resumed window with the one that died.
+struct Seen {
+    QStringList list;
+    QString number, prize, prizeColour, caption, saveFileName;
+    bool enabled;
+    draw::DrawState state;
+    bool operator==(const Seen&) const = default;
+};
+
+Seen seen(Rig& rig) {
+    return {rig.window.winnerList().shownLines(),
+            rig.number->text(),
+            rig.prize->text(),
+            rig.prize->palette().color(rig.prize->backgroundRole()).name(),
+            rig.drawButton->text(),
+            rig.window.commands().saveFileName,
+            rig.drawButton->isEnabled(),
+            rig.window.draw().state()};
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+}  // namespace
+
+class TestJournal : public QObject {
+    Q_OBJECT
+private slots:
+    void readsBackWhatWasWritten();
+    void damaged_data();
+    void damaged();
+    void resumes_data();
+    void resumes();
+    void declined();
+    void setsAsideWhatCannotBeTrusted();
+    void unwritableFolder();
+    void fullDisk();
+    void oneCopyAtATime();
+};
+
+void TestJournal::readsBackWhatWasWritten() {
+    QTemporaryDir dir;
+    records::Journal journal(dir.path(), kIdentity, kStarted);
+    QCOMPARE(journal.fileName(), QString());  // made with the first record, not before
+    const QString strange = QStringLiteral("/名单/a\tb\\c\nd\r.txt");
+    const QList<records::JournalRecord> records{
+        draw::Stop{1, QStringLiteral("纪念奖"), QStringLiteral("0012")},
+        draw::Cleared{},
+        records::Saved{strange},
+        draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("ab C9")},
+        draw::Stop{3, QStringLiteral("完"), QString(), true},
+    };
+    for (const auto& record : records) QVERIFY(journal.record(record));
+    QCOMPARE(QFileInfo(journal.fileName()).fileName(), QStringLiteral("2026-12-18_19-30-05.journal"));
+
+    JournalContents contents = records::readJournal(journal.fileName(), kIdentity);
+    QCOMPARE(contents.verdict, Verdict::Unfinished);
+    QCOMPARE(contents.started, kStarted);
+    QCOMPARE(
+        contents.entries,
+        (QList<draw::Entry>{draw::Stop{1, QStringLiteral("纪念奖"), QStringLiteral("0012")}, draw::Cleared{},
+                            draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("ab C9")},
+                            draw::Stop{3, QStringLiteral("完"), QString(), true}}));
+    QCOMPARE(contents.saveFileName, strange);
+    QCOMPARE(contents.winners, 2);
+    QCOMPARE(contents.trustedBytes, QFileInfo(journal.fileName()).size());
+    // One line a record, readable as text.
+    QFile file(journal.fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 7);
+    QVERIFY(lines.at(1).endsWith("stop\t1\t纪念奖\t0012"));
+    file.close();
+
+    QVERIFY(journal.record(records::CleanExit{}));
+    QCOMPARE(records::readJournal(journal.fileName(), kIdentity).verdict, Verdict::Finished);
+
+    // A second event started within the same second gets a name of its own.
+    records::Journal second(dir.path(), kIdentity, kStarted);
+    QVERIFY(second.record(draw::Cleared{}));
+    QCOMPARE(QFileInfo(second.fileName()).fileName(), QStringLiteral("2026-12-18_19-30-05-2.journal"));
+}
+
+void TestJournal::damaged_data() {
+    QTest::addColumn<QByteArray>("bytes");  // "<folder>" makes a folder of the name, "<huge>" a huge file
+    QTest::addColumn<Verdict>("verdict");
+    QTest::addColumn<int>("stops");        // the stops that can be trusted
+    QTest::addColumn<int>("damagedLine");  // for a damaged journal
+
+    const QList<QByteArray> lines = threeStops();
+    const QByteArray whole = lines.join();
+    const QByteArray allButLast = whole.left(whole.size() - lines.last().size());
+    QTest::newRow("whole") << whole << Verdict::Unfinished << 3 << 0;
+    for (int cut = 0; cut < lines.last().size(); ++cut)
+        QTest::addRow("last record cut at byte %d", cut)
+            << allButLast + lines.last().left(cut) << Verdict::Unfinished << 2 << 0;
+    QByteArray flippedMiddle = whole;
+    flippedMiddle[lines.at(0).size() + lines.at(1).size() + 12] ^= 0x20;
+    QTest::newRow("a flipped byte in the middle") << flippedMiddle << Verdict::Damaged << 0 << 3;
+    QByteArray flippedLast = whole;
+    flippedLast[whole.size() - 3] ^= 0x01;
+    QTest::newRow("a flipped byte in the last record") << flippedLast << Verdict::Unfinished << 2 << 0;
+    QTest::newRow("records after the clean exit")
+        << whole + records::journalLine(records::CleanExit{}) + stopLine(4, "9155") + stopLine(5, "6352")
+        << Verdict::Damaged << 0 << 6;
+    QTest::newRow("an unknown version")
+        << records::journalHeader(kStarted, kIdentity, 2) + lines.mid(1).join() << Verdict::OtherVersion << 0
+        << 0;
+    QTest::newRow("another event's") << records::journalHeader(kStarted, QByteArray(64, 'a')) +
+                                            lines.mid(1).join()
+                                     << Verdict::OtherEvent << 0 << 0;
+    QTest::newRow("empty") << QByteArray() << Verdict::Empty << 0 << 0;
+    QTest::newRow("the header cut short") << lines.first().left(20) << Verdict::Empty << 0 << 0;
+    QTest::newRow("binary garbage") << QByteArray(
+                                           "\x7f"
+                                           "ELF\x02\x01\x01\n\0\0\0\x13\x37\nzzz\n",
+                                           18)
+                                    << Verdict::NotAJournal << 0 << 0;
+    QTest::newRow("a folder") << QByteArray("<folder>") << Verdict::Unreadable << 0 << 0;
+    QTest::newRow("huge garbage") << QByteArray("<huge>") << Verdict::TooLarge << 0 << 0;
+}
+
+void TestJournal::damaged() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(Verdict, verdict);
+    QFETCH(int, stops);
+    QFETCH(int, damagedLine);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.journal"));
+    if (bytes == "<folder>") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (bytes == "<huge>") {
+        write(path, "garbage");
+        QVERIFY(QFile::resize(path, records::Journal::kMaxBytes + 1));  // sparse: no real disk used
+    } else {
+        write(path, bytes);
+    }
+    const JournalContents contents = records::readJournal(path, kIdentity);
+    QCOMPARE(contents.verdict, verdict);
+    QCOMPARE(int(contents.entries.size()), stops);
+    QCOMPARE(contents.damagedLine, damagedLine);
+    if (verdict == Verdict::Unfinished) {
+        // What is trusted ends at a line break, and a journal that goes on from there reads whole.
+        records::Journal journal(path, contents.trustedBytes);
+        QVERIFY(journal.record(draw::Stop{stops + 1, QStringLiteral("纪念奖"), QStringLiteral("1122")}));
+        const JournalContents after = records::readJournal(path, kIdentity);
+        QCOMPARE(after.verdict, Verdict::Unfinished);
+        QCOMPARE(int(after.entries.size()), stops + 1);
+        QCOMPARE(std::get<draw::Stop>(after.entries.last()).number, QStringLiteral("1122"));
+    }
+}
+
+void TestJournal::resumes_data() {
+    QTest::addColumn<int>("stops");
+    QTest::addColumn<bool>("rolling");  // killed in the middle of the next roll
+    QTest::newRow("seven stops, a clear and a save") << 7 << false;
+    QTest::newRow("killed while rolling") << 5 << true;
+    QTest::newRow("the whole event") << 60 << false;
+}
+
+void TestJournal::resumes() {
+    QFETCH(int, stops);
+    QFETCH(bool, rolling);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("journals"));  // does not exist yet
+    Seen before;
+    QString lastNumber;  // on the display after the last stop
+    {
+        Rig rig(stops);
+        rig.window.openJournal(folder);
+        rig.dialogs.files.push_back(dir.filePath(QStringLiteral("名单.txt")));
+        for (int i = 1; i <= stops; ++i) {
+            rig.drawOnce();
+            if (i == 3) {
+                rig.dialogs.answers.push_back(Answer::Yes);
+                rig.click(u"清空所有记录");
+            }
+            if (i == 5) rig.click(u"保存所有记录");
+        }
+        lastNumber = rig.number->text();
+        if (rolling) {
+            rig.drawButton->click();
+            for (int i = 0; i < 5; ++i) rig.window.tick();
+        }
+        before = seen(rig);
+        if (rolling) before.caption = QStringLiteral("再次滚动");  // the roll that died does not count
+        QVERIFY(!rig.window.commands().saveFileName.isEmpty());
+    }  // the window goes without the exit question: as if the program had been killed
+
+    Rig rig(99);
+    rig.dialogs.answers.push_back(Answer::Yes);
+    rig.window.openJournal(folder);
+    QCOMPARE(int(rig.dialogs.boxes.size()), 1);
+    const int winners = std::min(stops, 59);
+    const QString question = rig.dialogs.boxes.front().text;
+    const QString started =
+        question.section(QStringLiteral("这场活动开始于 "), 1).section(QStringLiteral("。"), 0, 0);
+    QCOMPARE(question,
+             QStringLiteral("上次的抽奖没有正常结束。\r\n记录里有 %1 位获奖者，这场活动开始于 %2。\r\n"
+                            "要接着上次的抽奖继续吗？")
+                 .arg(winners)
+                 .arg(started));
+    const QDateTime when = QDateTime::fromString(started, QStringLiteral("yyyy-MM-dd HH:mm"));
+    QVERIFY2(std::abs(when.secsTo(QDateTime::currentDateTime())) < 120, qPrintable(started));
+    QCOMPARE(rig.dialogs.boxes.front().code, platform::MessageCode::YesNoQuestion);
+    Seen after = seen(rig);
+    QCOMPARE(after.list, before.list);
+    QCOMPARE(after.state.numberPool, before.state.numberPool);
+    QCOMPARE(after.state.drawPosition, before.state.drawPosition);
+    QCOMPARE(after.number, lastNumber);
+    QCOMPARE(after.prize, before.prize);
+    QCOMPARE(after.prizeColour, before.prizeColour);
+    QCOMPARE(after.caption, before.caption);
+    QCOMPARE(after.enabled, stops < 60);
+    QCOMPARE(after.saveFileName, before.saveFileName);
+    if (!rolling) QCOMPARE(after, before);
+
+    // The resumed event goes on in the same journal, and a later start resumes it again.
+    if (stops < 60) {
+        rig.drawOnce();
+        const QStringList list = rig.window.winnerList().shownLines();
+        QCOMPARE(list.at(list.size() - 2),
+                 QStringLiteral("[%1]%2").arg(stops + 1).arg(stops + 1 <= 20 ? "纪念奖" : "四等奖"));
+    }
+    const Seen goingOn = seen(rig);
+    QCOMPARE(int(QDir(folder).entryList({QStringLiteral("*.journal")}).size()), 1);
+    Rig again(7);
+    again.dialogs.answers.push_back(Answer::Yes);
+    again.window.openJournal(folder);
+    QCOMPARE(seen(again).list, goingOn.list);
+    QCOMPARE(seen(again).state.numberPool, goingOn.state.numberPool);
+}
+
+void TestJournal::declined() {
+    QTemporaryDir dir;
+    QByteArray journalBytes;
+    QString journalName;
+    {
+        Rig rig;
+        rig.window.openJournal(dir.path());
+        for (int i = 0; i < 4; ++i) rig.drawOnce();
+        journalName = rig.window.journal()->fileName();
+    }
+    {
+        QFile file(journalName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        journalBytes = file.readAll();
+    }
+    Rig rig;
+    rig.dialogs.answers.push_back(Answer::No);
+    rig.window.openJournal(dir.path());
+    QCOMPARE(int(rig.dialogs.boxes.size()), 1);
+    QCOMPARE(rig.window.winnerList().shownLines(), QStringList{});
+    QCOMPARE(rig.window.draw().state().numberPool.size(), 100);
+    QCOMPARE(rig.drawButton->text(), QStringLiteral("wad"));
+    // Kept under a name that says so, every byte of it, and never offered again.
+    const QString kept = journalName + QStringLiteral(".not-resumed");
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), journalBytes);
+    rig.drawOnce();
+    Rig later;
+    later.window.openJournal(dir.path());
+    QCOMPARE(int(later.dialogs.boxes.size()), 1);  // the fresh event's journal is offered, the old one is not
+    QVERIFY(later.dialogs.boxes.front().text.contains(QStringLiteral("记录里有 1 位获奖者")));
+}
+
+void TestJournal::setsAsideWhatCannotBeTrusted() {
+    QTemporaryDir dir;
+    QList<QByteArray> lines = threeStops();
+    QByteArray damaged = lines.join();
+    damaged[lines.at(0).size() + 14] ^= 0x01;
+    write(dir.filePath(QStringLiteral("2026-01-01_10-00-00.journal")), damaged);
+    write(dir.filePath(QStringLiteral("2026-01-02_10-00-00.journal")),
+          records::journalHeader(kStarted, QByteArray(64, 'b')) + stopLine(1, "6481"));
+    write(dir.filePath(QStringLiteral("2026-01-03_10-00-00.journal")), QByteArray());
+    // A journal whose stops this event never made.
+    write(dir.filePath(QStringLiteral("2026-01-04_10-00-00.journal")),
+          records::journalHeader(kStarted, kIdentity) + stopLine(1, "4063"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("2026-01-05_10-00-00.journal"))));
+    write(dir.filePath(QStringLiteral("2026-01-06_10-00-00.journal")),
+          records::journalHeader(kStarted, kIdentity) + stopLine(1, "6481") +
+              records::journalLine(records::CleanExit{}));
+
+    Rig rig;
+    rig.window.openJournal(dir.path());
+    QCOMPARE(int(rig.dialogs.boxes.size()), 1);  // one word to the operator, and no question
+    const auto& box = rig.dialogs.boxes.front();
+    QCOMPARE(box.code, platform::MessageCode::OkWarning);
+    QCOMPARE(box.text.split(QStringLiteral("\r\n")),
+             (QStringList{"以下抽奖记录不能使用，已改名留在原处，没有删除：",
+                          "2026-01-05_10-00-00.journal.unreadable：无法读取",
+                          "2026-01-04_10-00-00.journal.damaged：记录与这场活动不符",
+                          "2026-01-03_10-00-00.journal.empty：没有一条完整的记录",
+                          "2026-01-02_10-00-00.journal.other-event：属于另一场活动",
+                          "2026-01-01_10-00-00.journal.damaged：第 2 行已损坏"}));
+    QCOMPARE(filesIn(dir.path()),
+             (QStringList{"2026-01-01_10-00-00.journal.damaged", "2026-01-02_10-00-00.journal.other-event",
+                          "2026-01-03_10-00-00.journal.empty", "2026-01-04_10-00-00.journal.damaged",
+                          "2026-01-05_10-00-00.journal.unreadable", "2026-01-06_10-00-00.journal"}));
+    QCOMPARE(rig.window.draw().state().numberPool.size(), 100);
+    // Set aside once, and then left alone.
+    Rig again;
+    again.window.openJournal(dir.path());
+    QCOMPARE(int(again.dialogs.boxes.size()), 0);
+}
+
+void TestJournal::unwritableFolder() {
+    if (isRoot()) {
+        QString failure;
+        if (!rerunAsOrdinaryUser(&failure)) QSKIP("setpriv is not available to drop root");
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        return;
+    }
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("journals"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto restore = qScopeGuard(
+        [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+
+    Rig rig;
+    rig.window.openJournal(folder);
+    rig.dialogs.files.push_back(dir.filePath(QStringLiteral("名单.txt")));
+    for (int i = 0; i < 30; ++i) rig.drawOnce();
+    QCOMPARE(rig.warnings(), 1);  // once, at the first stop
+    QCOMPARE(rig.dialogs.boxes.front().title, QStringLiteral("抽奖记录"));
+    QVERIFY(rig.dialogs.boxes.front().text.contains(QDir::toNativeSeparators(folder)));
+    QCOMPARE(rig.window.winnerList().shownLines().size(), 60);
+
+    // The folder can be written again: the next stop writes everything held back, in order.
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    rig.drawOnce();
+    const QString journal = rig.window.journal()->fileName();
+    QVERIFY(!journal.isEmpty());
+    JournalContents contents = records::readJournal(journal, kIdentity);
+    QCOMPARE(contents.verdict, Verdict::Unfinished);
+    QCOMPARE(contents.entries, rig.window.winnerList().entries());
+
+    // It fails anew, here at a limit of the file's size: one more warning, and the event goes on.
+    {
+        const FileSizeLimit limit(QFileInfo(journal).size());
+        for (int i = 0; i < 10; ++i) rig.drawOnce();
+        QCOMPARE(rig.warnings(), 2);
+        QCOMPARE(records::readJournal(journal, kIdentity).entries.size(), contents.entries.size());
+    }
+    for (int i = 0; i < 19; ++i) rig.drawOnce();
+    QCOMPARE(rig.warnings(), 2);
+    QCOMPARE(records::readJournal(journal, kIdentity).entries, rig.window.winnerList().entries());
+    QVERIFY(!rig.drawButton->isEnabled());  // the event ended, and was saved
+    QCOMPARE(rig.window.winnerList().shownLines().size(), 119);
+}
+
+void TestJournal::fullDisk() {
+    if (!isRoot()) QSKIP("mounting a small tmpfs needs root");
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(disk));
+    if (!run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                       QStringLiteral("size=64k"), QStringLiteral("tmpfs"), disk}))
+        QSKIP("this machine does not let the test mount a tmpfs");
+    const auto unmount = qScopeGuard([&] { run(QStringLiteral("umount"), {disk}); });
+
+    // Fill the disk to the last byte, before the journal is made.
+    const QString fillerName = disk + QStringLiteral("/filler");
+    {
+        QFile filler(fillerName);
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(64, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("x", 1) == 1) {
+        }
+    }
+    Rig rig;
+    rig.window.openJournal(disk + QStringLiteral("/journals"));
+    rig.dialogs.files.push_back(dir.filePath(QStringLiteral("名单.txt")));
+    for (int i = 0; i < 20; ++i) rig.drawOnce();
+    QCOMPARE(rig.warnings(), 1);
+    QCOMPARE(rig.window.winnerList().shownLines().size(), 40);
+
+    QVERIFY(QFile::remove(fillerName));
+    for (int i = 0; i < 40; ++i) rig.drawOnce();
+    const QString journal = rig.window.journal()->fileName();
+    const JournalContents contents = records::readJournal(journal, kIdentity);
+    QCOMPARE(contents.entries, rig.window.winnerList().entries());
+    QCOMPARE(contents.saveFileName, dir.filePath(QStringLiteral("名单.txt")));
+    QCOMPARE(rig.warnings(), 1);
+    QVERIFY(!rig.drawButton->isEnabled());
+}
+
+void TestJournal::oneCopyAtATime() {
+    QTemporaryDir dir;
+    const records::JournalFolder journals(dir.filePath(QStringLiteral("journals")));
+    {
+        const auto first = journals.lock();
+        QVERIFY(first && first->isLocked());
+        QVERIFY(!journals.lock());
+    }
+    QVERIFY(journals.lock());
+
+    // A copy that was killed leaves its lock file behind; the next copy takes it over.
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), journals.path()});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QVERIFY(!journals.lock());
+    ::kill(pid_t(holder.processId()), SIGKILL);
+    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(QFileInfo::exists(journals.path() + QStringLiteral("/prize-draw.lock")));
+    QVERIFY(journals.lock());
+}
+
+int main(int argc, char** argv) {
+    if (argc == 3 && QByteArray(argv[1]) == "--hold-lock") {
+        QCoreApplication app(argc, argv);
+        const auto lock = records::JournalFolder(QString::fromLocal8Bit(argv[2])).lock();
+        std::puts(lock ? "locked" : "not locked");
+        std::fflush(stdout);
+        ::pause();
+        return 0;
+    }
+    // The ordinary user of the read-only case has no home and no runtime folder.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
+    QApplication app(argc, argv);
+    TestJournal test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_journal.moc"
