@@ -72,6 +72,7 @@ private slots:
     void leaving_data();
     void leaving();
     void realDialogsSaveChineseName();
+    void realDialogsSaveANameWithQuotes();
 };
 
 void TestRecords::saveScenarios_data() {
@@ -321,6 +322,37 @@ void TestRecords::realDialogsSaveChineseName() {
     QCOMPARE(messageTitle, ui::MainWindow::kTitle);
     QCOMPARE(readAll(path), gbk({QStringLiteral("[1]纪念奖"), QStringLiteral("6481")}));
     QCOMPARE(window.commands().saveFileName, path);
+}
+
+void TestRecords::realDialogsSaveANameWithQuotes() {
+    // The name field of Qt's dialog reads quotes as a list of names; a save takes the one name as typed.
+    QTemporaryDir dir;
+    ui::MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.winnerList().append({1, QStringLiteral("纪念奖"), QStringLiteral("6481")});
+    const QString typed = QStringLiteral("say \"hi\".txt");
+    QString message;
+    modal::onNext([&](QWidget* dialog) {
+        static_cast<QFileDialog*>(dialog)->setDirectory(dir.path());
+        auto* name = qobject_cast<QLineEdit*>(dialog->focusWidget());
+        QVERIFY(name);
+        name->clear();
+        modal::type(dialog, typed);
+        modal::onNext([&](QWidget* box) {
+            message = static_cast<QMessageBox*>(box)->text();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    window.findChild<QPushButton*>(QStringLiteral("保存所有记录"))->click();
+
+    QVERIFY(!modal::timedOut());
+    const QString path = QDir::toNativeSeparators(dir.filePath(typed));
+    QCOMPARE(message, path + QStringLiteral("\n保存成功！"));
+    QCOMPARE(readAll(path), gbk({QStringLiteral("[1]纪念奖"), QStringLiteral("6481")}));
+    QCOMPARE(window.commands().saveFileName, path);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{typed});
 }
 
 int main(int argc, char** argv) {

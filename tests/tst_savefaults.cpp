@@ -110,6 +110,8 @@ private slots:
     void fullDisk();
     void readOnly_data();
     void readOnly();
+    void longNames_data();
+    void longNames();
 };
 
 void TestSaveFaults::badNames_data() {
@@ -255,6 +257,32 @@ void TestSaveFaults::readOnly() {
     if (!known) rig.dialogs.files.push_back(target);
     rig.save();
     checkFailed(rig, target, before, known ? target : QString());
+}
+
+void TestSaveFaults::longNames_data() {
+    QTest::addColumn<int>("bytes");
+    for (int bytes : {200, 248, 249, 252, 255}) QTest::addRow("%d bytes", bytes) << bytes;
+}
+
+void TestSaveFaults::longNames() {
+    // A name as long as the file system allows saves every time, not only the first.
+    QFETCH(int, bytes);
+    QTemporaryDir dir;
+    const QString name =
+        QStringLiteral("名单") + QString(bytes - 6 - 4, QLatin1Char('n')) + QStringLiteral(".txt");
+    QCOMPARE(QFile::encodeName(name).size(), bytes);
+    const QString target = dir.filePath(name);
+    Rig rig(2);
+    rig.dialogs.files.push_back(target);
+    for (int save = 1; save <= 3; ++save) {
+        rig.window.winnerList().append({2 + save, QStringLiteral("纪念奖"), QString::number(2000 + save)});
+        rig.save();
+        QCOMPARE(rig.dialogs.boxes.back().text, target + QStringLiteral("\r\n保存成功！"));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("\r\n"), 2 * (2 + save));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 int main(int argc, char** argv) {
