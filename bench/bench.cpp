@@ -2,9 +2,16 @@
 //
 //   bench-prize-draw startup [rounds]      time to the first exposed frame and peak memory
 //   bench-prize-draw roll <X server pid>   ticks, CPU and frames painted over 3 s of rolling
+//   bench-prize-draw stop [events]         what the journal adds to a stop, median and worst
+//   bench-prize-draw resume [rounds]       start-up with a whole event's journal to resume, and without
 //
 // Each measurement runs in a fresh child process (this program again, with --child).
 
+#include "platform/dialogs.h"
+#include "platform/diskfilesystem.h"
+#include "platform/reseededrandom.h"
+#include "records/journal.h"
+#include "ui/fonts.h"
 #include "ui/mainwindow.h"
 #include "ui/program.h"
 
@@ -16,6 +23,8 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -75,14 +84,29 @@ private:
     QEvent::Type m_type;
 };
 
+// Message boxes answered Yes at once: the question to resume, in the benchmark of resuming.
+class YesDialogs final : public platform::Dialogs {
+public:
+    platform::Answer messageBox(const QString&, platform::MessageCode code, const QString&) override {
+        return code == platform::MessageCode::YesNoQuestion ? platform::Answer::Yes : platform::Answer::Ok;
+    }
+    std::optional<QString> fileDialog(const platform::FileDialogSettings&) override { return std::nullopt; }
+};
+
 // The child: one window, bare or the program's, measured from inside.
-int child(int& argc, char** argv, const QString& what) {
+int child(int& argc, char** argv, const QString& what, const QString& journals) {
     QApplication app(argc, argv);
     const bool program = what.endsWith(QLatin1String("program"));
     std::unique_ptr<ui::Program> real;
     std::unique_ptr<QWidget> bare;
+    YesDialogs yes;
+    std::unique_ptr<ui::MainWindow> resuming;
     QWidget* window = nullptr;
-    if (program) {
+    if (what.startsWith(QLatin1String("startup-journal"))) {
+        ui::installFontSubstitutes();
+        resuming = std::make_unique<ui::MainWindow>(ui::MainWindow::Platform{&yes, nullptr, nullptr});
+        window = resuming.get();
+    } else if (program) {
         real = std::make_unique<ui::Program>();
         window = &real->window();
     } else {
@@ -99,6 +123,7 @@ int child(int& argc, char** argv, const QString& what) {
         }
     }
     window->show();
+    if (resuming) resuming->openJournal(journals);
 
     if (what.startsWith(QLatin1String("startup"))) {
         Counter exposed(window->windowHandle(), QEvent::Expose);
@@ -147,12 +172,12 @@ struct ChildRun {
     QList<double> serverCpu;
 };
 
-ChildRun runChild(const QString& what, const QString& serverPid) {
+ChildRun runChild(const QString& what, const QString& serverPid, const QString& journals = {}) {
     ChildRun run;
     QProcess process;
     QElapsedTimer clock;
     clock.start();
-    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), what});
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), what, journals});
     while (process.state() != QProcess::NotRunning || process.canReadLine()) {
         if (process.canReadLine()) {
             run.lines << process.readLine().trimmed();
@@ -231,6 +256,68 @@ int roll(const QString& serverPid, int rounds) {
     return 0;
 }
 
+// The stops of whole events, with the journal on the disk and without it, side by side.
+int stop(int events) {
+    // A folder on the disk the program runs from, not a memory file system.
+    QTemporaryDir disk(QDir::currentPath() + QStringLiteral("/bench-journal-XXXXXX"));
+    QList<double> latency[2];
+    platform::ReseededRandom random;
+    YesDialogs dialogs;
+    for (int event = 0; event < events; ++event) {
+        for (int journaled = 0; journaled < 2; ++journaled) {
+            ui::MainWindow window({&dialogs, nullptr, &random});
+            if (journaled) window.openJournal(disk.filePath(QString::number(event)));
+            auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
+            for (int position = 1; position < 60; ++position) {
+                button->click();
+                for (int tick = 0; tick < 3; ++tick) window.tick();
+                QElapsedTimer clock;
+                clock.start();
+                button->click();
+                latency[journaled] << clock.nsecsElapsed() / 1e6;
+            }
+        }
+    }
+    const auto worst = [](const QList<double>& values) { return *std::max_element(values.begin(), values.end()); };
+    std::printf("a stop, over %d events of 59 stops, journal in %s:\n", events, qPrintable(disk.path()));
+    std::printf("  without the journal: median %.3f ms, worst %.3f ms\n", median(latency[0]), worst(latency[0]));
+    std::printf("  with the journal:    median %.3f ms, worst %.3f ms\n", median(latency[1]), worst(latency[1]));
+    std::printf("  added by the journal: median %.3f ms, worst %.3f ms (goal: well under a frame, 16 ms)\n",
+                median(latency[1]) - median(latency[0]), worst(latency[1]) - worst(latency[0]));
+    return 0;
+}
+
+// Start-up to the first frame with a journal of a whole event to resume, and with an empty folder.
+int resume(int rounds) {
+    QTemporaryDir disk(QDir::currentPath() + QStringLiteral("/bench-journal-XXXXXX"));
+    const QString empty = disk.filePath(QStringLiteral("empty"));
+    const QString full = disk.filePath(QStringLiteral("full"));
+    {
+        // A whole event, drawn by the engine and journaled, as a run that died after its last stop leaves it.
+        platform::ReseededRandom random;
+        draw::Draw draw(draw::Event::builtIn(), random);
+        records::Journal journal(full, draw.event().identity(), QDateTime::currentDateTime());
+        for (int position = 1; position <= 60; ++position) {
+            draw.click();
+            draw.tick();
+            journal.record(std::get<draw::Stop>(draw.click()));
+            if (position % 20 == 0) journal.record(draw::Cleared{});
+        }
+    }
+    QList<double> time[2];
+    for (int round = 0; round < rounds; ++round) {
+        for (int which = 0; which < 2; ++which) {
+            const ChildRun run = runChild(QStringLiteral("startup-journal"), {}, which ? full : empty);
+            for (int i = 0; i < run.lines.size(); ++i)
+                if (run.lines[i] == "exposed") time[which] << run.at[i];
+        }
+    }
+    std::printf("start-up to the first exposed frame, median of %d:\n", rounds);
+    std::printf("  no journal to resume %.0f ms, a whole event's journal resumed %.0f ms, %+.0f ms (goal: a few)\n",
+                median(time[0]), median(time[1]), median(time[1]) - median(time[0]));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -239,12 +326,20 @@ int main(int argc, char* argv[]) {
         for (int i = 1; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
         return list;
     }();
-    if (args.value(0) == QLatin1String("--child")) return child(argc, argv, args.value(1));
+    if (args.value(0) == QLatin1String("--child")) return child(argc, argv, args.value(1), args.value(2));
+    if (args.value(0) == QLatin1String("stop")) {
+        QApplication app(argc, argv);
+        ui::installFontSubstitutes();
+        return stop(args.value(1, QStringLiteral("20")).toInt());
+    }
     QCoreApplication app(argc, argv);
+    if (args.value(0) == QLatin1String("resume")) return resume(args.value(1, QStringLiteral("11")).toInt());
     if (args.value(0) == QLatin1String("startup"))
         return startup(args.value(1, QStringLiteral("11")).toInt());
     if (args.value(0) == QLatin1String("roll"))
         return roll(args.value(1), args.value(2, QStringLiteral("3")).toInt());
-    std::fprintf(stderr, "usage: bench-prize-draw startup [rounds] | roll <X server pid> [rounds]\n");
+    std::fprintf(stderr,
+                 "usage: bench-prize-draw startup [rounds] | roll <X server pid> [rounds] | stop [events] | "
+                 "resume [rounds]\n");
     return 2;
 }

@@ -12,3 +12,5 @@ sleep 1
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 build/default/bench/bench-prize-draw startup 11
 build/default/bench/bench-prize-draw roll "$server" 3
+build/default/bench/bench-prize-draw stop 20
+build/default/bench/bench-prize-draw resume 11
