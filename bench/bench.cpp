@@ -18,12 +18,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -278,10 +278,14 @@ int stop(int events) {
             }
         }
     }
-    const auto worst = [](const QList<double>& values) { return *std::max_element(values.begin(), values.end()); };
+    const auto worst = [](const QList<double>& values) {
+        return *std::max_element(values.begin(), values.end());
+    };
     std::printf("a stop, over %d events of 59 stops, journal in %s:\n", events, qPrintable(disk.path()));
-    std::printf("  without the journal: median %.3f ms, worst %.3f ms\n", median(latency[0]), worst(latency[0]));
-    std::printf("  with the journal:    median %.3f ms, worst %.3f ms\n", median(latency[1]), worst(latency[1]));
+    std::printf("  without the journal: median %.3f ms, worst %.3f ms\n", median(latency[0]),
+                worst(latency[0]));
+    std::printf("  with the journal:    median %.3f ms, worst %.3f ms\n", median(latency[1]),
+                worst(latency[1]));
     std::printf("  added by the journal: median %.3f ms, worst %.3f ms (goal: well under a frame, 16 ms)\n",
                 median(latency[1]) - median(latency[0]), worst(latency[1]) - worst(latency[0]));
     return 0;
@@ -313,8 +317,9 @@ int resume(int rounds) {
         }
     }
     std::printf("start-up to the first exposed frame, median of %d:\n", rounds);
-    std::printf("  no journal to resume %.0f ms, a whole event's journal resumed %.0f ms, %+.0f ms (goal: a few)\n",
-                median(time[0]), median(time[1]), median(time[1]) - median(time[0]));
+    std::printf(
+        "  no journal to resume %.0f ms, a whole event's journal resumed %.0f ms, %+.0f ms (goal: a few)\n",
+        median(time[0]), median(time[1]), median(time[1]) - median(time[0]));
     return 0;
 }
 

@@ -7,16 +7,19 @@
 #include "records/journalfolder.h"
 #include "scripteddialogs.h"
 #include "ui/mainwindow.h"
+#include "ui/program.h"
 #include "ui/winnerlistcommands.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -152,6 +155,8 @@ private slots:
     void unwritableFolder();
     void fullDisk();
     void oneCopyAtATime();
+    void cleanExitLeavesAnArchive();
+    void programRunsWithTheJournal();
 };
 
 void TestJournal::readsBackWhatWasWritten() {
@@ -526,6 +531,63 @@ void TestJournal::oneCopyAtATime() {
     QVERIFY(journals.lock());
 }
 
+void TestJournal::cleanExitLeavesAnArchive() {
+    QTemporaryDir dir;
+    QString journal;
+    {
+        Rig rig;
+        rig.window.openJournal(dir.path());
+        rig.drawOnce();
+        rig.dialogs.answers.push_back(Answer::Yes);
+        rig.click(u"退出");
+        journal = rig.window.journal()->fileName();
+    }
+    QCOMPARE(records::readJournal(journal, kIdentity).verdict, Verdict::Finished);
+    Rig next;
+    next.window.openJournal(dir.path());
+    QCOMPARE(int(next.dialogs.boxes.size()), 0);  // nothing to resume, nothing set aside
+    QCOMPARE(filesIn(dir.path()), QStringList{QFileInfo(journal).fileName()});
+}
+
+void TestJournal::programRunsWithTheJournal() {
+    // The program as main() runs it: its journal in the user's data folder, its exit status the event
+    // loop's, and a second copy at a time refused.
+    QTemporaryDir dir;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
+    const auto unset = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+    const QString folder = records::JournalFolder::standardPath();
+    QVERIFY(folder.startsWith(dir.path()));
+    {
+        ui::Program program;
+        QTimer::singleShot(0, [&] {
+            program.window().findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
+            program.window().findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
+            QCoreApplication::exit(3);
+        });
+        QCOMPARE(program.run(), 3);
+    }
+    const auto found = records::JournalFolder(folder).unfinished(kIdentity);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().contents.winners, 1);
+
+    const auto held = records::JournalFolder(folder).lock();
+    QVERIFY(held);
+    ui::Program second;
+    QString said;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                said = box->text();
+                box->accept();
+            }
+        }
+    });
+    QCOMPARE(second.run(), 1);
+    QCOMPARE(said,
+             QStringLiteral("抽奖程序已经在运行。\n同时运行两个会从同一批号码里抽两次，这一个将关闭。"));
+    QVERIFY(!second.window().isVisible());
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && QByteArray(argv[1]) == "--hold-lock") {
         QCoreApplication app(argc, argv);
@@ -539,6 +601,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("prize-draw"));
     TestJournal test;
     return QTest::qExec(&test, argc, argv);
 }
