@@ -1,4 +1,5 @@
-// The platform layer: GBK lines, message box codes, the file dialog's settings, and a real box's answers.
+// The platform layer: GBK (GB18030) lines, message box codes, the file dialog's settings, and a real box's
+// answers.
 
 #include "modal.h"
 #include "platform/gbk.h"
@@ -27,27 +28,23 @@ private slots:
 
 void TestPlatform::gbkLines_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("bytes");  // hex; empty: the text cannot be written as GBK
+    QTest::addColumn<QByteArray>("bytes");  // hex
     QTest::newRow("heading line") << QStringLiteral("[1]纪念奖") << QByteArray("5b315dbccdc4eebdb10d0a");
     QTest::newRow("number line") << QStringLiteral("6481") << QByteArray("363438310d0a");
     QTest::newRow("closing line") << QStringLiteral("[60]完") << QByteArray("5b36305dcdea0d0a");
     QTest::newRow("first prize") << QStringLiteral("[59]一等奖") << QByteArray("5b35395dd2bbb5c8bdb10d0a");
     QTest::newRow("empty line") << QString() << QByteArray("0d0a");
     QTest::newRow("full-width marks") << QStringLiteral("！，？") << QByteArray("a3a1a3aca3bf0d0a");
-    QTest::newRow("not in GBK") << QStringLiteral("한") << QByteArray();
+    QTest::newRow("a name, as GBK") << QStringLiteral("赵钱孙李") << QByteArray("d5d4c7aecbefc0ee0d0a");
+    // Beyond GBK, GB18030's four-byte sequences: the save holds the name instead of failing.
+    QTest::newRow("not in GBK: Hangul") << QStringLiteral("한") << QByteArray("833684330d0a");
+    QTest::newRow("not in GBK: beyond the BMP") << QStringLiteral("𠀀") << QByteArray("953282360d0a");
 }
 
 void TestPlatform::gbkLines() {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    const auto line = platform::gbkLine(text);
-    if (bytes.isEmpty())
-        QVERIFY(!line);
-    else
-        QCOMPARE(line.value_or("<none>").toHex(), bytes);
-    // A line that could not be written leaves nothing behind for the next one.
-    QCOMPARE(platform::gbkLine(QStringLiteral("6481")).value_or("<none>").toHex(),
-             QByteArray("363438310d0a"));
+    QCOMPARE(platform::gbkLine(text).value_or("<none>").toHex(), bytes);
 }
 
 void TestPlatform::messageBoxCodes_data() {

@@ -2,6 +2,8 @@
 
 #include "platform/random.h"
 
+#include <QSet>
+
 namespace draw {
 
 Draw::Draw(Event event, platform::Random& random) : m_event(std::move(event)), m_random(random) {
@@ -45,33 +47,41 @@ Draw::Outcome Draw::click() {
     return stop;
 }
 
-bool Draw::settle(const Stop& stop) {
-    if (m_phase == Phase::Ended) return false;
-    const int position = m_state.drawPosition;
-    if (stop.position != position || stop.closing != (position == m_event.closingPosition()) ||
-        stop.prize != m_event.scheduleEntry(position))
-        return false;
-    const int index = static_cast<int>(m_state.numberPool.indexOf(stop.number)) + 1;
-    if (index == 0 && !(stop.closing && stop.number.isEmpty())) return false;
-    m_state.poolIndex = index;
-    m_state.rolledNumber = stop.number;
-    removeOneBased(m_state.numberPool, index);
-    m_state.drawPosition = position + 1;
-    m_phase = stop.closing ? Phase::Ended : Phase::Stopped;
-    return true;
-}
-
 bool Draw::replay(const QList<Entry>& entries) {
-    const DrawState before = m_state;
-    const Phase phaseBefore = m_phase;
+    // Checked stop by stop against the schedule and the pool, then the pool rebuilt in one pass: a journal
+    // of a hundred thousand stops replays as quickly as one of sixty.
+    QSet<QString> remaining(m_state.numberPool.cbegin(), m_state.numberPool.cend());
+    int position = m_state.drawPosition;
+    Phase phase = m_phase;
+    const Stop* lastPick = nullptr;  // the last stop that took a number
     for (const Entry& entry : entries) {
         const Stop* stop = std::get_if<Stop>(&entry);
-        if (stop && !settle(*stop)) {
-            m_state = before;
-            m_phase = phaseBefore;
+        if (!stop) continue;
+        const bool closing = position == m_event.closingPosition();
+        if (phase == Phase::Ended || stop->position != position || stop->closing != closing ||
+            stop->prize != m_event.scheduleEntry(position))
             return false;
+        if (!stop->number.isEmpty() || !closing) {
+            if (!remaining.remove(stop->number)) return false;  // not in play: never drawn, or drawn before
+            lastPick = stop;
         }
+        ++position;
+        phase = closing ? Phase::Ended : Phase::Stopped;
     }
+    if (position == m_state.drawPosition) return true;
+
+    DrawState state{position, {}, m_state.poolIndex, m_state.rolledNumber};
+    state.numberPool.reserve(remaining.size());
+    for (const QString& number : std::as_const(m_state.numberPool)) {
+        // Where the last pick stood in the pool as it was just before it left.
+        if (lastPick && number == lastPick->number) {
+            state.poolIndex = int(state.numberPool.size()) + 1;
+            state.rolledNumber = number;
+        }
+        if (remaining.contains(number)) state.numberPool << number;
+    }
+    m_state = std::move(state);
+    m_phase = phase;
     m_pickedThisRoll = false;
     return true;
 }

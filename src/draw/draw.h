@@ -53,7 +53,6 @@ public:
 
 private:
     void pick();
-    bool settle(const Stop& stop);
 
     Event m_event;
     platform::Random& m_random;

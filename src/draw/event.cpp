@@ -93,6 +93,11 @@ QByteArray Event::identity() const {
     add(closingEntry);
     add(QStringLiteral("participants %1").arg(participants.size()));
     for (const QString& participant : participants) add(participant);
+    // Names go in only where there are any, so that the built-in event keeps its identity.
+    if (!names.isEmpty()) {
+        add(QStringLiteral("names"));
+        for (const QString& participant : participants) add(names.value(participant));
+    }
     return hash.result().toHex();
 }
 

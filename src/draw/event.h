@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,12 @@ struct Event {
     QList<Prize> prizes;
     QString closingEntry;
     QStringList participants;
+    QHash<QString, QString> names;  // a participant's name, where the event gives one
+
+    // The captions of the banner, where the event gives its own: the organiser, the title, the subtitle.
+    QString organisation, title, subtitle;
+    // The name of the file the event came from; empty for the built-in event.
+    QString sourceName;
 
     // The school's event that the program has always run.
     static Event builtIn();
@@ -46,7 +53,8 @@ struct Event {
     // The caption of the prize notes: the prizes from the last drawn to the first, one a line.
     QString prizeNotes() const;
 
-    // A digest of the schedule and the participants: equal for the same event, and only for it.
+    // A digest of the schedule and the participants, names included: equal for the same event, and only
+    // for it.
     QByteArray identity() const;
 
     bool operator==(const Event&) const = default;

@@ -5,8 +5,10 @@
 namespace platform {
 
 std::optional<QByteArray> gbkLine(const QString& text) {
-    // Qt's own converter table has no GBK; the ICU-backed encoder found by name does.
-    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    // GB18030 writes the same bytes as GBK for every character GBK has, and can hold every other: a name
+    // from outside never fails a save. Qt's own converter table has neither; the ICU-backed encoder found
+    // by name has both.
+    QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
     if (!encoder.isValid()) return std::nullopt;
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError()) return std::nullopt;

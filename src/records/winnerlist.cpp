@@ -2,14 +2,14 @@
 
 namespace records {
 
-QStringList shownLines(const draw::Stop& stop) {
+QStringList shownLines(const draw::Stop& stop, const QString& name) {
     QStringList lines{QLatin1Char('[') + QString::number(stop.position) + QLatin1Char(']') + stop.prize};
-    if (!stop.closing) lines << stop.number;
+    if (!stop.closing) lines << (name.isEmpty() ? stop.number : stop.number + QLatin1Char(' ') + name);
     return lines;
 }
 
-QStringList savedLines(const draw::Stop& stop) {
-    return shownLines(stop);  // the file holds the list exactly as the screen shows it
+QStringList savedLines(const draw::Stop& stop, const QString& name) {
+    return shownLines(stop, name);  // the file holds the list exactly as the screen shows it
 }
 
 WinnerList::WinnerList(QObject* parent) : QAbstractListModel(parent) {}
@@ -50,13 +50,13 @@ void WinnerList::replay(const QList<draw::Entry>& entries) {
 
 QStringList WinnerList::shownLines() const {
     QStringList lines;
-    for (const draw::Stop& stop : m_shown) lines << records::shownLines(stop);
+    for (const draw::Stop& stop : m_shown) lines << records::shownLines(stop, m_names.value(stop.number));
     return lines;
 }
 
 QStringList WinnerList::savedLines() const {
     QStringList lines;
-    for (const draw::Stop& stop : m_shown) lines << records::savedLines(stop);
+    for (const draw::Stop& stop : m_shown) lines << records::savedLines(stop, m_names.value(stop.number));
     return lines;
 }
 
@@ -69,7 +69,7 @@ QVariant WinnerList::data(const QModelIndex& index, int role) const {
     // Every stop but the closing one, which can only be the last, takes two rows.
     const int row = index.row();
     const draw::Stop& stop = m_shown.at(row / 2);
-    return records::shownLines(stop).at(row % 2);
+    return records::shownLines(stop, m_names.value(stop.number)).at(row % 2);
 }
 
 }  // namespace records

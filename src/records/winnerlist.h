@@ -3,17 +3,18 @@
 #include "draw/stop.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
 namespace records {
 
 // The lines a stop puts in the list on the screen: its heading ("[", the position, "]", the prize) and,
-// unless it closed the event, the winner's number.
-QStringList shownLines(const draw::Stop& stop);
+// unless it closed the event, the winner's number, followed by the winner's name where there is one.
+QStringList shownLines(const draw::Stop& stop, const QString& name = {});
 
 // The lines a stop puts in the saved file.
-QStringList savedLines(const draw::Stop& stop);
+QStringList savedLines(const draw::Stop& stop, const QString& name = {});
 
 // The list of winners: every entry of the event in the order it happened, shown as the lines of the stops
 // since the last clearing. A clearing takes the lines off the screen; the record keeps them.
@@ -21,6 +22,9 @@ class WinnerList final : public QAbstractListModel {
     Q_OBJECT
 public:
     explicit WinnerList(QObject* parent = nullptr);
+
+    // The participants' names that the lines carry beside the numbers.
+    void setNames(QHash<QString, QString> names) { m_names = std::move(names); }
 
     void append(const draw::Stop& stop);
     void clear();
@@ -42,6 +46,7 @@ public:
 private:
     static int lineCount(const draw::Stop& stop) { return stop.closing ? 1 : 2; }
 
+    QHash<QString, QString> m_names;
     QList<draw::Entry> m_entries;
     QList<draw::Stop> m_shown;
     int m_rows = 0;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <utility>
 
@@ -56,7 +57,7 @@ MainWindow::MainWindow(Platform platform, draw::Event event) {
     m_prize = control<QLabel>(*this, u"奖");
     m_drawButton = control<QPushButton>(*this, u"按钮1");
     m_timer = control<QTimer>(*this, u"时钟1");
-    control<QLabel>(*this, u"标签8")->setText(event.prizeNotes());
+    presentEvent(event);
     auto* list = control<QListView>(*this, u"列表框1");
     list->setModel(&m_winnerList);
     // The newest winner stays in sight as the list grows past the box; queued, so that the view has laid
@@ -92,6 +93,36 @@ MainWindow::MainWindow(Platform platform, draw::Event event) {
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::presentEvent(const draw::Event& event) {
+    control<QLabel>(*this, u"标签8")->setText(event.prizeNotes());
+    // The banner names the event's own organiser, title and subtitle where it gives them.
+    const std::pair<const char16_t*, const QString*> captions[] = {
+        {u"标签4", &event.organisation}, {u"标签9", &event.title}, {u"标签5", &event.subtitle}};
+    for (const auto& [name, text] : captions) {
+        if (!text->isEmpty()) control<QLabel>(*this, name)->setText(*text);
+    }
+    // The operator sees which event is loaded.
+    if (!event.sourceName.isEmpty()) setWindowTitle(kTitle + QStringLiteral(" - ") + event.sourceName);
+    m_winnerList.setNames(event.names);
+
+    // The longest staff number fits the big label: the font shrinks where it must, and stays a font.
+    QSet<QChar> used;
+    qsizetype longest = 0;
+    for (const QString& number : event.participants) {
+        longest = std::max(longest, number.size());
+        for (QChar c : number) used.insert(c);
+    }
+    const QFontMetricsF metrics(m_number->font());
+    qreal widest = 0;
+    for (QChar c : used) widest = std::max(widest, metrics.horizontalAdvance(c));
+    const qreal room = m_number->contentsRect().width() * 0.95;
+    if (const qreal needed = widest * qreal(longest); needed > room) {
+        QFont font = m_number->font();
+        font.setPixelSize(std::max(8, int(font.pixelSize() * room / needed)));
+        m_number->setFont(font);
+    }
+}
 
 void MainWindow::tick() {
     if (const auto number = m_draw->tick()) m_number->showNumber(*number);

@@ -82,6 +82,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void presentEvent(const draw::Event& event);
     void drawClicked();
     void showPrize(int position);
     void endEvent();

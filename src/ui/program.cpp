@@ -9,20 +9,28 @@
 #include <QLibraryInfo>
 #include <QLockFile>
 #include <QTranslator>
+#include <cstdio>
 
 namespace ui {
 
-Program::Program() {
+Program::Program(draw::Event event) {
     // The program speaks Simplified Chinese whatever the system's language: Qt's own buttons and dialogs too.
     auto* translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
     installFontSubstitutes();
-    m_window = std::make_unique<MainWindow>();
+    m_window = std::make_unique<MainWindow>(MainWindow::Platform{}, std::move(event));
     QObject::connect(m_window.get(), &MainWindow::exitRequested, qApp, [] { QCoreApplication::exit(0); });
 }
 
 Program::~Program() = default;
+
+void Program::reportEventFileError(const QString& message) {
+    const QString text = kEventFileFailed.arg(message);
+    std::fprintf(stderr, "%s\n",
+                 qUtf8Printable(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
+    platform::QtDialogs(nullptr, MainWindow::kTitle).messageBox(text, platform::MessageCode::OkWarning);
+}
 
 int Program::run() {
     const records::JournalFolder journals(records::JournalFolder::standardPath());

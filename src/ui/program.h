@@ -1,5 +1,7 @@
 #pragma once
 
+#include "draw/event.h"
+
 #include <QString>
 #include <memory>
 
@@ -12,11 +14,15 @@ class Program {
 public:
     static inline const QString kAlreadyRunning =
         QStringLiteral("抽奖程序已经在运行。\r\n同时运行两个会从同一批号码里抽两次，这一个将关闭。");
+    static inline const QString kEventFileFailed = QStringLiteral("活动文件有误，抽奖没有开始：\r\n%1");
 
-    Program();  // needs a QApplication
+    explicit Program(draw::Event event = draw::Event::builtIn());  // needs a QApplication
     ~Program();
 
     MainWindow& window() { return *m_window; }
+
+    // Says what is wrong with an event file, in a message box and on standard error.
+    static void reportEventFileError(const QString& message);
 
     // Shows the window, opens the journal in the user's data folder and runs the message loop; the exit
     // status is the loop's. A second copy of the program says so and ends with status 1.

@@ -1,0 +1,346 @@
+#include "eventfile.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+#include <sstream>
+#include <toml.hpp>
+
+namespace draw {
+namespace {
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The place of a value in the file, from the parser's own record of it.
+EventFileError at(const QString& file, const toml::value& value, QString what) {
+    const toml::source_location where = value.location();
+    return {file, int(where.line()), int(where.column()), std::move(what)};
+}
+
+// The line and column a syntax error names: the parser writes " 3 | text" and a caret under the column.
+EventFileError syntaxError(const QString& file, const std::string& report) {
+    const QString text = fromUtf8(report);
+    EventFileError error{file, 0, 0, QString()};
+    static const QRegularExpression lineMark(QStringLiteral("^ *(\\d+) \\| (.*)$"),
+                                             QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch line = lineMark.match(text);
+    if (line.hasMatch()) {
+        error.line = line.captured(1).toInt();
+        const qsizetype after = line.capturedEnd();
+        const QString next = text.mid(after + 1).section(QLatin1Char('\n'), 0, 0);
+        const qsizetype caret = next.indexOf(QLatin1Char('^'));
+        const qsizetype bar = next.indexOf(QLatin1Char('|'));
+        if (caret > bar && bar >= 0) error.column = int(caret - bar - 1);
+    }
+    // The parser's first line says what it expected, in English; it follows our own words.
+    const QString said =
+        text.section(QLatin1Char('\n'), 0, 0).remove(QRegularExpression(QStringLiteral("^\\[error\\] *")));
+    error.what = QStringLiteral("TOML 语法错误（%1）").arg(said.trimmed());
+    return error;
+}
+
+bool isStaffNumber(const QString& number) {
+    static const QRegularExpression valid(QStringLiteral("^[0-9A-Za-z]+$"));
+    return valid.match(number).hasMatch();
+}
+
+std::optional<QString> checkNumber(const QString& number) {
+    if (number.isEmpty()) return QStringLiteral("工号是空的");
+    if (!isStaffNumber(number)) return QStringLiteral("工号“%1”只能由数字和拉丁字母组成").arg(number);
+    if (number.size() > kMaxNumberLength)
+        return QStringLiteral("工号“%1”太长，最多 %2 个字符").arg(number).arg(kMaxNumberLength);
+    return std::nullopt;
+}
+
+// A text the window shows in a caption, no longer than it can show.
+std::variant<QString, EventFileError> caption(const QString& file, const toml::value& value, const char* key,
+                                              int limit) {
+    if (!value.is_string())
+        return at(file, value, QStringLiteral("“%1”应是一个字符串").arg(QLatin1String(key)));
+    const QString text = fromUtf8(value.as_string().str);
+    if (text.isEmpty()) return at(file, value, QStringLiteral("“%1”是空的").arg(QLatin1String(key)));
+    if (text.size() > limit)
+        return at(file, value, QStringLiteral("“%1”太长，最多 %2 个字符").arg(QLatin1String(key)).arg(limit));
+    return text;
+}
+
+// The five colours of the school's event, in tier order, for prizes that give none.
+QColor defaultColour(int tier) {
+    const QList<Prize> prizes = Event::builtIn().prizes;
+    return prizes.at(std::min<qsizetype>(tier, prizes.size() - 1)).colour;
+}
+
+std::optional<EventFileError> readPrizes(const QString& file, const toml::value& list, Event& event) {
+    if (!list.is_array()) return at(file, list, QStringLiteral("“prizes”应是奖项的表格数组 [[prizes]]"));
+    const auto& prizes = list.as_array();
+    if (prizes.empty()) return at(file, list, QStringLiteral("没有奖项"));
+    if (int(prizes.size()) > kMaxPrizes)
+        return at(file, list, QStringLiteral("奖项太多，最多 %1 个").arg(kMaxPrizes));
+    for (const toml::value& entry : prizes) {
+        if (!entry.is_table()) return at(file, entry, QStringLiteral("每个奖项应是一个表格 [[prizes]]"));
+        for (const auto& [key, value] : entry.as_table()) {
+            if (key != "name" && key != "count" && key != "colour")
+                return at(file, value, QStringLiteral("奖项里有未知的键“%1”").arg(fromUtf8(key)));
+        }
+        Prize prize;
+        const auto& table = entry.as_table();
+        const auto name = table.find("name");
+        if (name == table.end()) return at(file, entry, QStringLiteral("奖项缺少“name”"));
+        auto text = caption(file, name->second, "name", kMaxPrizeNameLength);
+        if (auto* error = std::get_if<EventFileError>(&text)) return *error;
+        prize.name = std::get<QString>(text);
+        if (prize.name == event.closingEntry)
+            return at(file, name->second,
+                      QStringLiteral("奖项不能叫“%1”，它是抽奖结束的标记").arg(prize.name));
+        const auto count = table.find("count");
+        if (count == table.end())
+            return at(file, entry, QStringLiteral("奖项“%1”缺少“count”").arg(prize.name));
+        if (!count->second.is_integer())
+            return at(file, count->second, QStringLiteral("“count”应是一个整数"));
+        const auto number = count->second.as_integer();
+        if (number <= 0) return at(file, count->second, QStringLiteral("“count”应大于 0"));
+        if (number > kMaxParticipants)
+            return at(file, count->second, QStringLiteral("“count”太大，最多 %1").arg(kMaxParticipants));
+        prize.count = int(number);
+        prize.colour = defaultColour(int(event.prizes.size()));
+        if (const auto colour = table.find("colour"); colour != table.end()) {
+            if (!colour->second.is_string())
+                return at(file, colour->second, QStringLiteral("“colour”应是一个字符串"));
+            const QString written = fromUtf8(colour->second.as_string().str);
+            static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+            if (!hex.match(written).hasMatch())
+                return at(file, colour->second,
+                          QStringLiteral("“%1”不是颜色，颜色写作 #RRGGBB，例如 #00E080").arg(written));
+            prize.colour = QColor::fromString(written);
+        }
+        for (const Prize& earlier : event.prizes) {
+            if (earlier.name == prize.name)
+                return at(file, name->second, QStringLiteral("奖项“%1”出现了两次").arg(prize.name));
+        }
+        event.prizes << prize;
+    }
+    return std::nullopt;
+}
+
+int winners(const Event& event) {
+    qint64 total = 0;
+    for (const Prize& prize : event.prizes) total += prize.count;
+    return int(std::min<qint64>(total, std::numeric_limits<int>::max()));
+}
+
+// Splits one line of a spreadsheet's CSV or tab-separated text into fields; nothing if a quote is open.
+std::optional<QStringList> fields(const QString& line, QChar separator) {
+    QStringList out;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"') && field.trimmed().isEmpty()) {
+            field.clear();
+            quoted = true;
+        } else if (c == separator) {
+            out << field.trimmed();
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    if (quoted) return std::nullopt;
+    out << field.trimmed();
+    return out;
+}
+
+bool validUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);  // decoding happens here, not at decode()
+    return !utf8.hasError();
+}
+
+bool isAscii(const QByteArray& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
+
+}  // namespace
+
+QString EventFileError::message() const {
+    QString where = QDir::toNativeSeparators(file);
+    if (line > 0)
+        where += column > 0 ? QStringLiteral("，第 %1 行第 %2 列").arg(line).arg(column)
+                            : QStringLiteral("，第 %1 行").arg(line);
+    return where + QStringLiteral("：") + what;
+}
+
+std::variant<Event, EventFileError> readParticipants(const QString& path, Event event) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile()) return EventFileError{path, 0, 0, QStringLiteral("参与者文件不存在")};
+    if (file.size() > kMaxParticipantsFileBytes)
+        return EventFileError{
+            path, 0, 0, QStringLiteral("参与者文件太大，最多 %1 MB").arg(kMaxParticipantsFileBytes >> 20)};
+    if (!file.open(QIODevice::ReadOnly))
+        return EventFileError{path, 0, 0, QStringLiteral("无法读取参与者文件")};
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    if (bytes.contains('\0')) return EventFileError{path, 0, 0, QStringLiteral("参与者文件不是文本文件")};
+
+    // UTF-8 where every line is; GBK, as a spreadsheet on a Chinese Windows saves it, where no line is.
+    QList<QByteArray> lines = bytes.split('\n');
+    int utf8Line = 0, otherLine = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (isAscii(lines.at(i))) continue;
+        int& first = validUtf8(lines.at(i)) ? utf8Line : otherLine;
+        if (first == 0) first = i + 1;
+    }
+    if (utf8Line && otherLine)
+        return EventFileError{
+            path, std::max(utf8Line, otherLine), 0,
+            QStringLiteral("编码混杂：第 %1 行是 UTF-8，第 %2 行不是").arg(utf8Line).arg(otherLine)};
+    QStringDecoder decoder = otherLine ? QStringDecoder("GBK") : QStringDecoder(QStringDecoder::Utf8);
+
+    QHash<QString, int> seen;  // staff number -> the line it was on
+    QStringList participants;
+    QHash<QString, QString> names;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = decoder.decode(lines.at(i));
+        if (decoder.hasError())
+            return EventFileError{path, i + 1, 0, QStringLiteral("这一行既不是 UTF-8 也不是 GBK")};
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (line.trimmed().isEmpty()) continue;
+        for (QChar c : line) {
+            if (c.category() == QChar::Other_Control && c != QLatin1Char('\t'))
+                return EventFileError{path, i + 1, 0, QStringLiteral("参与者文件不是文本文件")};
+        }
+        const QChar separator = line.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(',');
+        const auto row = fields(line, separator);
+        if (!row) return EventFileError{path, i + 1, 0, QStringLiteral("引号没有配对")};
+        if (row->size() > 2)
+            return EventFileError{path, i + 1, 0, QStringLiteral("一行只能有工号和姓名两项")};
+        const QString number = row->at(0);
+        // The first line may name the columns.
+        if (participants.isEmpty() && seen.isEmpty() && !isStaffNumber(number)) {
+            seen.insert(QString(), i + 1);
+            continue;
+        }
+        if (const auto fault = checkNumber(number)) return EventFileError{path, i + 1, 0, *fault};
+        if (const auto earlier = seen.constFind(number); earlier != seen.constEnd() && !number.isEmpty())
+            return EventFileError{path, i + 1, 0,
+                                  QStringLiteral("工号“%1”出现了两次：第 %2 行和第 %3 行")
+                                      .arg(number)
+                                      .arg(*earlier)
+                                      .arg(i + 1)};
+        seen.insert(number, i + 1);
+        participants << number;
+        if (row->size() == 2 && !row->at(1).isEmpty()) {
+            if (row->at(1).size() > kMaxNameLength)
+                return EventFileError{
+                    path, i + 1, 0,
+                    QStringLiteral("姓名“%1”太长，最多 %2 个字符").arg(row->at(1)).arg(kMaxNameLength)};
+            names.insert(number, row->at(1));
+        }
+        if (participants.size() > kMaxParticipants)
+            return EventFileError{path, i + 1, 0,
+                                  QStringLiteral("参与者太多，最多 %1 人").arg(kMaxParticipants)};
+    }
+    if (participants.isEmpty()) return EventFileError{path, 0, 0, QStringLiteral("参与者文件里没有一个工号")};
+    event.participants = participants;
+    event.names = names;
+    return event;
+}
+
+std::variant<Event, EventFileError> loadEventFile(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile()) return EventFileError{path, 0, 0, QStringLiteral("活动文件不存在")};
+    if (file.size() > kMaxEventFileBytes)
+        return EventFileError{path, 0, 0,
+                              QStringLiteral("活动文件太大，最多 %1 KB").arg(kMaxEventFileBytes >> 10)};
+    if (!file.open(QIODevice::ReadOnly))
+        return EventFileError{path, 0, 0, QStringLiteral("无法读取活动文件")};
+    const QByteArray bytes = file.readAll();
+    if (!validUtf8(bytes)) return EventFileError{path, 0, 0, QStringLiteral("活动文件应是 UTF-8 文本")};
+
+    toml::value root;
+    try {
+        std::istringstream stream(bytes.toStdString());
+        root = toml::parse(stream, QFileInfo(path).fileName().toStdString());
+    } catch (const toml::syntax_error& error) {
+        return syntaxError(path, error.what());
+    } catch (const std::exception& error) {
+        return EventFileError{path, 0, 0, QStringLiteral("TOML 语法错误（%1）").arg(fromUtf8(error.what()))};
+    }
+
+    Event event = Event::builtIn();
+    event.prizes.clear();
+    event.participants.clear();
+    event.sourceName = QFileInfo(path).fileName();
+    std::optional<toml::value> participants;
+    std::optional<toml::value> prizes;
+    for (const auto& [key, value] : root.as_table()) {
+        if (key == "organisation" || key == "title" || key == "subtitle") {
+            auto text = caption(path, value, key.c_str(), kMaxCaptionLength);
+            if (auto* error = std::get_if<EventFileError>(&text)) return *error;
+            (key == "organisation" ? event.organisation
+             : key == "title"      ? event.title
+                                   : event.subtitle) = std::get<QString>(text);
+        } else if (key == "participants") {
+            participants = value;
+        } else if (key == "prizes") {
+            prizes = value;
+        } else {
+            return at(path, value, QStringLiteral("未知的键“%1”").arg(fromUtf8(key)));
+        }
+    }
+    if (event.organisation.isEmpty()) return EventFileError{path, 0, 0, QStringLiteral("缺少“organisation”")};
+    if (!prizes) return EventFileError{path, 0, 0, QStringLiteral("缺少奖项 [[prizes]]")};
+    if (const auto error = readPrizes(path, *prizes, event)) return *error;
+    if (!participants) return EventFileError{path, 0, 0, QStringLiteral("缺少“participants”")};
+
+    if (participants->is_string()) {
+        const QString name = fromUtf8(participants->as_string().str);
+        const QString beside = QFileInfo(path).dir().filePath(name);
+        auto read = readParticipants(QDir::isAbsolutePath(name) ? name : beside, event);
+        if (auto* error = std::get_if<EventFileError>(&read)) return *error;
+        event = std::get<Event>(std::move(read));
+    } else if (participants->is_array()) {
+        QHash<QString, const toml::value*> seen;
+        for (const toml::value& entry : participants->as_array()) {
+            if (!entry.is_string())
+                return at(path, entry, QStringLiteral("工号应写成字符串，例如 \"0012\"，好留住开头的 0"));
+            const QString number = fromUtf8(entry.as_string().str);
+            if (const auto fault = checkNumber(number)) return at(path, entry, *fault);
+            if (const auto earlier = seen.constFind(number); earlier != seen.constEnd())
+                return at(path, entry,
+                          QStringLiteral("工号“%1”出现了两次，第一次在第 %2 行")
+                              .arg(number)
+                              .arg((*earlier)->location().line()));
+            seen.insert(number, &entry);
+            event.participants << number;
+        }
+        if (event.participants.isEmpty()) return at(path, *participants, QStringLiteral("没有参与者"));
+    } else {
+        return at(path, *participants, QStringLiteral("“participants”应是参与者文件的名字，或工号的数组"));
+    }
+    if (event.participants.size() < winners(event))
+        return EventFileError{path, 0, 0,
+                              QStringLiteral("参与者只有 %1 人，少于 %2 个奖项名额")
+                                  .arg(event.participants.size())
+                                  .arg(winners(event))};
+    return event;
+}
+
+}  // namespace draw

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "event.h"
+
+#include <QString>
+#include <variant>
+
+namespace draw {
+
+// What is wrong with an event file or its participants file, and where.
+struct EventFileError {
+    QString file;
+    int line = 0;    // 1-based; 0 for the file as a whole
+    int column = 0;  // 1-based; 0 where there is none
+    QString what;
+
+    // The text the operator reads: the file, the place in it, and what is wrong.
+    QString message() const;
+    bool operator==(const EventFileError&) const = default;
+};
+
+// The limits of what the window can show.
+inline constexpr int kMaxNumberLength = 12;    // a staff number, in digits and Latin letters
+inline constexpr int kMaxNameLength = 16;      // a participant's name
+inline constexpr int kMaxPrizeNameLength = 6;  // a prize's name, on the prize label in two lines
+inline constexpr int kMaxPrizes = 8;           // lines of the prize notes
+inline constexpr int kMaxCaptionLength = 16;   // the organisation, the title, the subtitle
+inline constexpr qint64 kMaxEventFileBytes = 1024 * 1024;
+inline constexpr qint64 kMaxParticipantsFileBytes = 64 * 1024 * 1024;
+inline constexpr int kMaxParticipants = 1000000;
+
+// Reads an event from a TOML event file, with its participants inline or in a participants file beside it.
+// Nothing half-read: an event that is whole, or the first fault found.
+std::variant<Event, EventFileError> loadEventFile(const QString& path);
+
+// Reads a participants file: one participant a line, a staff number and optionally a name, separated by a
+// comma or a tab, quoted as spreadsheets quote; a header line is allowed; UTF-8 (with or without a
+// byte-order mark) or GBK.
+std::variant<Event, EventFileError> readParticipants(const QString& path, Event event);
+
+}  // namespace draw

@@ -1,0 +1,314 @@
+// Events from files: what a good event file gives, what every kind of bad one is told, participants from a
+// spreadsheet's CSV in UTF-8 or GBK, and a draw of 100,000 participants.
+
+#include "draw/draw.h"
+#include "draw/eventfile.h"
+#include "fixedseedrandom.h"
+#include "scripteddialogs.h"
+#include "ui/mainwindow.h"
+#include "ui/winnerlistcommands.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <set>
+
+namespace {
+
+const QByteArray kPrizes =
+    "[[prizes]]\nname = \"纪念奖\"\ncount = 2\n\n[[prizes]]\nname = \"一等奖\"\ncount = 1\ncolour = "
+    "\"#FF0000\"\n";
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// What went wrong, for a failure's message; empty when nothing did.
+template <typename Result>
+QString fault(const Result& result) {
+    const auto* error = std::get_if<draw::EventFileError>(&result);
+    return error ? error->message() : QString();
+}
+
+QByteArray gbk(const QString& text) {
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
+}
+
+}  // namespace
+
+class TestEventFile : public QObject {
+    Q_OBJECT
+private slots:
+    void goodEvent();
+    void badFiles_data();
+    void badFiles();
+    void participantsFiles_data();
+    void participantsFiles();
+    void theWindowShowsTheEvent();
+    void aHundredThousandParticipants();
+    void firstPickIsUniform();
+};
+
+void TestEventFile::goodEvent() {
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("staff.csv")), "工号,姓名\r\n0012,王芳\r\n0345,李强\r\nA017\r\n");
+    write(dir.filePath(QStringLiteral("年会.toml")),
+          "organisation = \"明湖实验中学\"\ntitle = \"新春抽奖\"\n"
+          "participants = \"staff.csv\"\n\n" +
+              kPrizes);
+    auto loaded = draw::loadEventFile(dir.filePath(QStringLiteral("年会.toml")));
+    QVERIFY2(std::holds_alternative<draw::Event>(loaded), qPrintable(fault(loaded)));
+    const draw::Event event = std::get<draw::Event>(loaded);
+    QCOMPARE(event.organisation, QStringLiteral("明湖实验中学"));
+    QCOMPARE(event.title, QStringLiteral("新春抽奖"));
+    QCOMPARE(event.subtitle, QString());
+    QCOMPARE(event.sourceName, QStringLiteral("年会.toml"));
+    QCOMPARE(event.participants, (QStringList{"0012", "0345", "A017"}));
+    QCOMPARE(event.names, (QHash<QString, QString>{{"0012", "王芳"}, {"0345", "李强"}}));
+    QCOMPARE(event.prizes, (QList<draw::Prize>{{QStringLiteral("纪念奖"), 2, QColor(0x00, 0xE0, 0x80)},
+                                               {QStringLiteral("一等奖"), 1, QColor(0xFF, 0x00, 0x00)}}));
+    QCOMPARE(event.closingEntry, QStringLiteral("完"));
+    QCOMPARE(event.prizeSchedule(), (QStringList{"纪念奖", "纪念奖", "一等奖", "完"}));
+    QCOMPARE(event.prizeNotes(), QStringLiteral("奖项说明：\r\n一等奖  1  人\r\n纪念奖  2  人"));
+    QVERIFY(event.identity() != draw::Event::builtIn().identity());
+    // Default colours follow the school's tiers, in order.
+    write(dir.filePath(QStringLiteral("b.toml")),
+          "organisation = \"X\"\nparticipants = [\"1\", \"2\"]\n[[prizes]]\nname = \"甲\"\ncount = 1\n"
+          "[[prizes]]\nname = \"乙\"\ncount = 1\n");
+    const auto plain = std::get<draw::Event>(draw::loadEventFile(dir.filePath(QStringLiteral("b.toml"))));
+    QCOMPARE(plain.prizes.at(0).colour, QColor(0x00, 0xE0, 0x80));
+    QCOMPARE(plain.prizes.at(1).colour, QColor(0x80, 0x00, 0x80));
+}
+
+void TestEventFile::badFiles_data() {
+    QTest::addColumn<QByteArray>("toml");  // "<none>": no event file at all
+    QTest::addColumn<QByteArray>("csv");   // the participants file staff.csv; "<none>": none
+    QTest::addColumn<QString>("message");  // after the event file's path, or the participants file's
+
+    const QByteArray head = "organisation = \"明湖中学\"\nparticipants = [\"0012\", \"0345\", \"0678\"]\n";
+    const QByteArray fromCsv = "organisation = \"明湖中学\"\nparticipants = \"staff.csv\"\n";
+    auto row = [](const char* name, QByteArray toml, QByteArray csv, const char* message) {
+        QTest::newRow(name) << toml << csv << QString::fromUtf8(message);
+    };
+    row("no such file", "<none>", "<none>", "event.toml：活动文件不存在");
+    row("a syntax error", head + "[[prizes]]\nname = 纪念奖\ncount = 1\n", "<none>",
+        "event.toml，第 4 行第 8 列：TOML 语法错误");
+    row("a misspelt key", "organisaton = \"明湖中学\"\n" + head.mid(head.indexOf('\n') + 1) + kPrizes,
+        "<none>", "event.toml，第 1 行第 15 列：未知的键“organisaton”");
+    row("a misspelt key in a prize", head + "[[prizes]]\nname = \"纪念奖\"\ncont = 1\n", "<none>",
+        "event.toml，第 5 行第 8 列：奖项里有未知的键“cont”");
+    row("a count as text", head + "[[prizes]]\nname = \"纪念奖\"\ncount = \"2\"\n", "<none>",
+        "event.toml，第 5 行第 9 列：“count”应是一个整数");
+    row("a number not as text", "organisation = \"X\"\nparticipants = [12, 345]\n" + kPrizes, "<none>",
+        "event.toml，第 2 行第 17 列：工号应写成字符串，例如 \"0012\"，好留住开头的 0");
+    row("no participants", "organisation = \"X\"\nparticipants = []\n" + kPrizes, "<none>",
+        "event.toml，第 2 行第 16 列：没有参与者");
+    row("a staff number twice",
+        "organisation = \"X\"\nparticipants = [\n\"0012\",\n\"0345\",\n\"0012\"]\n" + kPrizes, "<none>",
+        "event.toml，第 5 行第 1 列：工号“0012”出现了两次，第一次在第 3 行");
+    row("fewer participants than winners", "organisation = \"X\"\nparticipants = [\"1\", \"2\"]\n" + kPrizes,
+        "<none>", "event.toml：参与者只有 2 人，少于 3 个奖项名额");
+    row("a count of zero", head + "[[prizes]]\nname = \"纪念奖\"\ncount = 0\n", "<none>",
+        "event.toml，第 5 行第 9 列：“count”应大于 0");
+    row("a negative count", head + "[[prizes]]\nname = \"纪念奖\"\ncount = -3\n", "<none>",
+        "event.toml，第 5 行第 9 列：“count”应大于 0");
+    row("a colour that is no colour", head + "[[prizes]]\nname = \"纪念奖\"\ncount = 1\ncolour = \"red\"\n",
+        "<none>", "event.toml，第 6 行第 10 列：“red”不是颜色，颜色写作 #RRGGBB，例如 #00E080");
+    row("a prize name too long", head + "[[prizes]]\nname = \"特别纪念大奖品\"\ncount = 1\n", "<none>",
+        "event.toml，第 4 行第 8 列：“name”太长，最多 6 个字符");
+    row("an organisation too long",
+        "organisation = \"明湖实验中学明湖实验中学明湖实验中学\"\n" + head.mid(head.indexOf('\n') + 1) +
+            kPrizes,
+        "<none>", "event.toml，第 1 行第 16 列：“organisation”太长，最多 16 个字符");
+    row("a staff number too long",
+        "organisation = \"X\"\nparticipants = [\"1\", \"2\", \"1234567890123\"]\n" + kPrizes, "<none>",
+        "event.toml，第 2 行第 27 列：工号“1234567890123”太长，最多 12 个字符");
+    row("no organisation", "participants = [\"1\"]\n" + kPrizes, "<none>", "event.toml：缺少“organisation”");
+    row("no prizes", head, "<none>", "event.toml：缺少奖项 [[prizes]]");
+    row("the closing entry as a prize", head + "[[prizes]]\nname = \"完\"\ncount = 1\n", "<none>",
+        "event.toml，第 4 行第 8 列：奖项不能叫“完”，它是抽奖结束的标记");
+    row("an event file far too large", "organisation = \"X\"\n# " + QByteArray(2 * 1024 * 1024, 'x') + "\n",
+        "<none>", "event.toml：活动文件太大，最多 1024 KB");
+    row("no participants file", fromCsv + kPrizes, "<none>", "staff.csv：参与者文件不存在");
+    row("a binary participants file", fromCsv + kPrizes,
+        QByteArray("\x7f"
+                   "ELF\x02\x01\0\0\x03\x04",
+                   10),
+        "staff.csv：参与者文件不是文本文件");
+    row("an empty participants file", fromCsv + kPrizes, "", "staff.csv：参与者文件里没有一个工号");
+    row("a header alone", fromCsv + kPrizes, "工号,姓名\r\n", "staff.csv：参与者文件里没有一个工号");
+    row("mixed encodings", fromCsv + kPrizes, "0012,王芳\r\n" + gbk(QStringLiteral("0345,李强\r\n")),
+        "staff.csv，第 2 行：编码混杂：第 1 行是 UTF-8，第 2 行不是");
+    row("a staff number twice in the file", fromCsv + kPrizes, "0012,王芳\r\n0345,李强\r\n0012,张伟\r\n",
+        "staff.csv，第 3 行：工号“0012”出现了两次：第 1 行和第 3 行");
+    row("a name too long", fromCsv + kPrizes, "0012,王芳\r\n0345,李强强强强强强强强强强强强强强强强强\r\n",
+        "staff.csv，第 2 行：姓名“李强强强强强强强强强强强强强强强强强”太长，最多 16 个字符");
+    row("a staff number of other letters", fromCsv + kPrizes, "0012,王芳\r\n03-45,李强\r\n",
+        "staff.csv，第 2 行：工号“03-45”只能由数字和拉丁字母组成");
+    row("a quote left open", fromCsv + kPrizes, "0012,\"王芳\r\n0345,李强\r\n",
+        "staff.csv，第 1 行：引号没有配对");
+    row("fewer in the file than winners", fromCsv + kPrizes, "0012\r\n0345\r\n",
+        "event.toml：参与者只有 2 人，少于 3 个奖项名额");
+}
+
+void TestEventFile::badFiles() {
+    QFETCH(QByteArray, toml);
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("event.toml"));
+    if (toml != "<none>") write(path, toml);
+    if (csv != "<none>") write(dir.filePath(QStringLiteral("staff.csv")), csv);
+    const auto loaded = draw::loadEventFile(path);
+    QVERIFY(std::holds_alternative<draw::EventFileError>(loaded));
+    const QString said = std::get<draw::EventFileError>(loaded).message();
+    const QString expected = QDir::toNativeSeparators(dir.path()) + QDir::separator() + message;
+    // A syntax error goes on with the parser's own words on what it expected.
+    if (message.endsWith(QStringLiteral("TOML 语法错误")))
+        QVERIFY2(said.startsWith(expected + QStringLiteral("（")), qPrintable(said));
+    else
+        QCOMPARE(said, expected);
+}
+
+void TestEventFile::participantsFiles_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QStringList>("names");
+    const QStringList numbers{"0012", "0345", "A017"};
+    const QStringList names{"王芳", "李强", ""};
+    QTest::newRow("UTF-8") << QByteArray("0012,王芳\n0345,李强\nA017\n") << numbers << names;
+    QTest::newRow("UTF-8 with a byte-order mark and a header")
+        << QByteArray("\xEF\xBB\xBF工号,姓名\r\n0012,王芳\r\n0345,李强\r\nA017,\r\n") << numbers << names;
+    QTest::newRow("GBK as a spreadsheet writes it")
+        << gbk(QStringLiteral("工号,姓名\r\n0012,王芳\r\n0345,李强\r\nA017,\r\n")) << numbers << names;
+    QTest::newRow("tabs") << QByteArray("0012\t王芳\n0345\t李强\nA017\n") << numbers << names;
+    QTest::newRow("quoted fields, blank lines")
+        << QByteArray("\"工号\",\"姓名\"\r\n\"0012\",\"王芳\"\r\n\r\n\"0345\", \"李强\"\r\n  A017  \r\n")
+        << numbers << names;
+    QTest::newRow("a quote inside a name")
+        << QByteArray("0012,\"王\"\"芳\"\n0345,李强\nA017\n") << numbers << QStringList{"王\"芳", "李强", ""};
+}
+
+void TestEventFile::participantsFiles() {
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, numbers);
+    QFETCH(QStringList, names);
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("staff.csv")), csv);
+    const auto read = draw::readParticipants(dir.filePath(QStringLiteral("staff.csv")), draw::Event{});
+    QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
+    const draw::Event event = std::get<draw::Event>(read);
+    QCOMPARE(event.participants, numbers);
+    for (int i = 0; i < numbers.size(); ++i) QCOMPARE(event.names.value(numbers.at(i)), names.at(i));
+}
+
+void TestEventFile::theWindowShowsTheEvent() {
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("staff.csv")), "0012,王芳\n0345,이준호\nA0170000000X\n");
+    write(dir.filePath(QStringLiteral("年会.toml")),
+          "organisation = \"明湖实验中学\"\nsubtitle = \"教职工年会\"\n"
+          "participants = \"staff.csv\"\n" +
+              kPrizes);
+    draw::Event event = std::get<draw::Event>(draw::loadEventFile(dir.filePath(QStringLiteral("年会.toml"))));
+    ScriptedDialogs dialogs;
+    FixedSeedRandom random(3);
+    dialogs.files.push_back(dir.filePath(QStringLiteral("名单.txt")));
+    ui::MainWindow window({&dialogs, nullptr, &random}, event);
+    auto label = [&](const char* name) { return window.findChild<QLabel*>(QString::fromUtf8(name)); };
+    QCOMPARE(window.windowTitle(), QStringLiteral("抽奖程序 - 年会.toml"));
+    QCOMPARE(label("标签4")->text(), QStringLiteral("明湖实验中学"));
+    QCOMPARE(label("标签9")->text(), QStringLiteral("岚栖抽奖"));  // not given: the program's own
+    QCOMPARE(label("标签5")->text(), QStringLiteral("教职工年会"));
+    QCOMPARE(label("标签8")->text(), QStringLiteral("奖项说明：\r\n一等奖  1  人\r\n纪念奖  2  人"));
+    // The longest staff number fits the big label.
+    QLabel* number = label("标签1");
+    QVERIFY(number->font().pixelSize() < 160);
+    QVERIFY(QFontMetricsF(number->font()).horizontalAdvance(QStringLiteral("A0170000000X")) <=
+            number->contentsRect().width());
+
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
+    for (int i = 0; i < 4; ++i) {
+        button->click();
+        window.tick();
+        button->click();
+    }
+    // Each winner's line and the saved file carry the name; GB18030 holds the one GBK has not.
+    const QStringList lines = window.winnerList().shownLines();
+    QCOMPARE(lines.size(), 7);
+    QStringList winners{lines.at(1), lines.at(3), lines.at(5)};
+    std::sort(winners.begin(), winners.end());
+    QCOMPARE(winners, (QStringList{"0012 王芳", "0345 이준호", "A0170000000X"}));
+    QCOMPARE(lines.last(), QStringLiteral("[4]完"));
+    QFile saved(dir.filePath(QStringLiteral("名单.txt")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QStringDecoder gb18030("GB18030");
+    QCOMPARE(QString(gb18030.decode(saved.readAll())),
+             lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+void TestEventFile::aHundredThousandParticipants() {
+    // An event of 100,000 participants, with leading zeros, drawn through its whole schedule: nobody twice,
+    // every winner a participant.
+    QTemporaryDir dir;
+    QByteArray csv = "工号,姓名\r\n";
+    for (int i = 0; i < 100000; ++i) csv += QByteArray::number(i).rightJustified(6, '0') + ",职工\r\n";
+    write(dir.filePath(QStringLiteral("staff.csv")), csv);
+    write(dir.filePath(QStringLiteral("big.toml")),
+          "organisation = \"X\"\nparticipants = \"staff.csv\"\n[[prizes]]\nname = \"纪念奖\"\ncount = 4000\n"
+          "[[prizes]]\nname = \"一等奖\"\ncount = 1000\n");
+    const draw::Event event =
+        std::get<draw::Event>(draw::loadEventFile(dir.filePath(QStringLiteral("big.toml"))));
+    QCOMPARE(event.participants.size(), 100000);
+    QCOMPARE(event.participants.first(), QStringLiteral("000000"));
+    FixedSeedRandom random(100000);
+    draw::Draw draw(event, random);
+    std::set<QString> winners;
+    QList<draw::Entry> entries;
+    for (int position = 1; position <= event.closingPosition(); ++position) {
+        draw.click();
+        draw.tick();
+        const auto stop = std::get<draw::Stop>(draw.click());
+        QCOMPARE(stop.position, position);
+        if (!stop.closing) QVERIFY2(winners.insert(stop.number).second, qPrintable(stop.number));
+        entries << stop;
+    }
+    QCOMPARE(winners.size(), size_t(5000));
+    QCOMPARE(draw.state().numberPool.size(), 100000 - 5001);
+    const std::set<QString> participants(event.participants.cbegin(), event.participants.cend());
+    for (const QString& winner : winners) QVERIFY(participants.count(winner));
+    // And the journal of it replays to the same state.
+    draw::Draw replayed(event, random);
+    QVERIFY(replayed.replay(entries));
+    QCOMPARE(replayed.state(), draw.state());
+}
+
+void TestEventFile::firstPickIsUniform() {
+    // The first stop of many fresh events of 20 participants falls on each alike (chi-square, alpha 0.001).
+    draw::Event event;
+    for (int i = 1; i <= 20; ++i) event.participants << QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+    event.prizes = {{QStringLiteral("奖"), 1, Qt::red}};
+    event.closingEntry = QStringLiteral("完");
+    FixedSeedRandom random(20);
+    std::vector<long> counts(20);
+    const long events = 40000;
+    for (long i = 0; i < events; ++i) {
+        draw::Draw draw(event, random);
+        draw.click();
+        draw.tick();
+        ++counts[std::get<draw::Stop>(draw.click()).number.toInt() - 1];
+    }
+    double statistic = 0;
+    const double expected = double(events) / 20;
+    for (long count : counts) statistic += (count - expected) * (count - expected) / expected;
+    QVERIFY2(statistic < 43.82, qPrintable(QString::number(statistic)));  // df 19
+}
+
+QTEST_MAIN(TestEventFile)
+#include "tst_eventfile.moc"
