@@ -4,9 +4,11 @@
 //   bench-prize-draw roll <X server pid>   ticks, CPU and frames painted over 3 s of rolling
 //   bench-prize-draw stop [events]         what the journal adds to a stop, median and worst
 //   bench-prize-draw resume [rounds]       start-up with a whole event's journal to resume, and without
+//   bench-prize-draw participants [rounds] start-up and a stop with 100 and with 100,000 participants
 //
 // Each measurement runs in a fresh child process (this program again, with --child).
 
+#include "draw/eventfile.h"
 #include "platform/dialogs.h"
 #include "platform/diskfilesystem.h"
 #include "platform/reseededrandom.h"
@@ -102,7 +104,13 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
     YesDialogs yes;
     std::unique_ptr<ui::MainWindow> resuming;
     QWidget* window = nullptr;
-    if (what.startsWith(QLatin1String("startup-journal"))) {
+    if (what.startsWith(QLatin1String("startup-event"))) {
+        // The program as main() starts it with an event file: loaded, then the window.
+        auto loaded = draw::loadEventFile(journals);
+        if (!std::holds_alternative<draw::Event>(loaded)) return 1;
+        real = std::make_unique<ui::Program>(std::get<draw::Event>(std::move(loaded)));
+        window = &real->window();
+    } else if (what.startsWith(QLatin1String("startup-journal"))) {
         ui::installFontSubstitutes();
         resuming = std::make_unique<ui::MainWindow>(ui::MainWindow::Platform{&yes, nullptr, nullptr});
         window = resuming.get();
@@ -323,6 +331,58 @@ int resume(int rounds) {
     return 0;
 }
 
+// An event file of so many participants, with a participants file beside it.
+QString eventOf(const QString& folder, int participants) {
+    QDir().mkpath(folder);
+    QFile csv(folder + QStringLiteral("/staff.csv"));
+    csv.open(QIODevice::WriteOnly);
+    csv.write("工号,姓名\r\n");
+    for (int i = 0; i < participants; ++i)
+        csv.write(QByteArray::number(i).rightJustified(6, '0') + ",职工\r\n");
+    QFile toml(folder + QStringLiteral("/event.toml"));
+    toml.open(QIODevice::WriteOnly);
+    toml.write(
+        "organisation = \"X\"\nparticipants = \"staff.csv\"\n[[prizes]]\nname = \"纪念奖\"\ncount = 59\n");
+    return toml.fileName();
+}
+
+// Start-up and a stop, with 100 and with 100,000 participants.
+int participants(int rounds) {
+    QTemporaryDir disk(QDir::currentPath() + QStringLiteral("/bench-event-XXXXXX"));
+    const QString files[] = {eventOf(disk.filePath(QStringLiteral("100")), 100),
+                             eventOf(disk.filePath(QStringLiteral("100000")), 100000)};
+    QList<double> time[2], stops[2];
+    for (int round = 0; round < rounds; ++round) {
+        for (int which = 0; which < 2; ++which) {
+            const ChildRun run = runChild(QStringLiteral("startup-event"), {}, files[which]);
+            for (int i = 0; i < run.lines.size(); ++i)
+                if (run.lines[i] == "exposed") time[which] << run.at[i];
+        }
+    }
+    platform::ReseededRandom random;
+    YesDialogs dialogs;
+    for (int which = 0; which < 2; ++which) {
+        const draw::Event event = std::get<draw::Event>(draw::loadEventFile(files[which]));
+        for (int round = 0; round < rounds; ++round) {
+            ui::MainWindow window({&dialogs, nullptr, &random}, event);
+            auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
+            for (int position = 1; position < event.closingPosition(); ++position) {
+                button->click();
+                window.tick();
+                QElapsedTimer clock;
+                clock.start();
+                button->click();
+                stops[which] << clock.nsecsElapsed() / 1e6;
+            }
+        }
+    }
+    std::printf("an event of 100 participants and of 100,000, median of %d:\n", rounds);
+    std::printf("  start-up to the first exposed frame: %.0f ms and %.0f ms, ratio %.2f\n", median(time[0]),
+                median(time[1]), median(time[1]) / median(time[0]));
+    std::printf("  a stop: %.3f ms and %.3f ms\n", median(stops[0]), median(stops[1]));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -332,6 +392,11 @@ int main(int argc, char* argv[]) {
         return list;
     }();
     if (args.value(0) == QLatin1String("--child")) return child(argc, argv, args.value(1), args.value(2));
+    if (args.value(0) == QLatin1String("participants")) {
+        QApplication app(argc, argv);
+        ui::installFontSubstitutes();
+        return participants(args.value(1, QStringLiteral("7")).toInt());
+    }
     if (args.value(0) == QLatin1String("stop")) {
         QApplication app(argc, argv);
         ui::installFontSubstitutes();
@@ -345,6 +410,6 @@ int main(int argc, char* argv[]) {
         return roll(args.value(1), args.value(2, QStringLiteral("3")).toInt());
     std::fprintf(stderr,
                  "usage: bench-prize-draw startup [rounds] | roll <X server pid> [rounds] | stop [events] | "
-                 "resume [rounds]\n");
+                 "resume [rounds] | participants [rounds]\n");
     return 2;
 }

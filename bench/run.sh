@@ -14,3 +14,4 @@ build/default/bench/bench-prize-draw startup 11
 build/default/bench/bench-prize-draw roll "$server" 3
 build/default/bench/bench-prize-draw stop 20
 build/default/bench/bench-prize-draw resume 11
+build/default/bench/bench-prize-draw participants 7

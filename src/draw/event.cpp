@@ -77,28 +77,30 @@ QString Event::prizeNotes() const {
 }
 
 QByteArray Event::identity() const {
-    // Each field goes in with its length, so that no two different events run together into the same bytes.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    const auto add = [&hash](const QString& text) {
-        const QByteArray bytes = text.toUtf8();
-        hash.addData(QByteArray::number(bytes.size()) + ':');
-        hash.addData(bytes);
-    };
-    add(QStringLiteral("prizes %1").arg(prizes.size()));
-    for (const Prize& prize : prizes) {
-        add(prize.name);
-        add(QString::number(prize.count));
-        add(prize.colour.name());
+    // Every field on a line of its own, so that no two different events run together into the same bytes:
+    // no field holds a line break (names and staff numbers come from lines of a file, prizes are short).
+    // Staff numbers are digits and Latin letters, one byte each, so that an event of a hundred thousand
+    // participants is hashed in milliseconds.
+    QByteArray fields = "prizes " + QByteArray::number(prizes.size()) + '\n';
+    for (const Prize& prize : prizes)
+        fields += prize.name.toUtf8() + '\n' + QByteArray::number(prize.count) + '\n' +
+                  prize.colour.name().toLatin1() + '\n';
+    fields += closingEntry.toUtf8() + '\n';
+    fields += "participants " + QByteArray::number(participants.size()) + '\n';
+    fields.reserve(fields.size() + participants.size() * 8);
+    for (const QString& participant : participants) {
+        fields += participant.toLatin1();
+        fields += '\n';
     }
-    add(closingEntry);
-    add(QStringLiteral("participants %1").arg(participants.size()));
-    for (const QString& participant : participants) add(participant);
     // Names go in only where there are any, so that the built-in event keeps its identity.
     if (!names.isEmpty()) {
-        add(QStringLiteral("names"));
-        for (const QString& participant : participants) add(names.value(participant));
+        fields += "names\n";
+        for (const QString& participant : participants) {
+            fields += names.value(participant).toUtf8();
+            fields += '\n';
+        }
     }
-    return hash.result().toHex();
+    return QCryptographicHash::hash(fields, QCryptographicHash::Blake2b_256).toHex();
 }
 
 }  // namespace draw

@@ -46,8 +46,9 @@ EventFileError syntaxError(const QString& file, const std::string& report) {
 }
 
 bool isStaffNumber(const QString& number) {
-    static const QRegularExpression valid(QStringLiteral("^[0-9A-Za-z]+$"));
-    return valid.match(number).hasMatch();
+    return !number.isEmpty() && std::all_of(number.begin(), number.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    });
 }
 
 std::optional<QString> checkNumber(const QString& number) {
@@ -137,6 +138,10 @@ int winners(const Event& event) {
 // Splits one line of a spreadsheet's CSV or tab-separated text into fields; nothing if a quote is open.
 std::optional<QStringList> fields(const QString& line, QChar separator) {
     QStringList out;
+    if (!line.contains(QLatin1Char('"'))) {
+        for (const QStringView field : QStringView(line).split(separator)) out << field.trimmed().toString();
+        return out;
+    }
     QString field;
     bool quoted = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
@@ -202,10 +207,12 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
     // UTF-8 where every line is; GBK, as a spreadsheet on a Chinese Windows saves it, where no line is.
     QList<QByteArray> lines = bytes.split('\n');
     int utf8Line = 0, otherLine = 0;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (isAscii(lines.at(i))) continue;
-        int& first = validUtf8(lines.at(i)) ? utf8Line : otherLine;
-        if (first == 0) first = i + 1;
+    if (!validUtf8(bytes)) {  // most files are UTF-8 through and through, and need no look line by line
+        for (int i = 0; i < lines.size(); ++i) {
+            if (isAscii(lines.at(i))) continue;
+            int& first = validUtf8(lines.at(i)) ? utf8Line : otherLine;
+            if (first == 0) first = i + 1;
+        }
     }
     if (utf8Line && otherLine)
         return EventFileError{
@@ -214,7 +221,9 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
     QStringDecoder decoder = otherLine ? QStringDecoder("GBK") : QStringDecoder(QStringDecoder::Utf8);
 
     QHash<QString, int> seen;  // staff number -> the line it was on
+    seen.reserve(lines.size());
     QStringList participants;
+    participants.reserve(lines.size());
     QHash<QString, QString> names;
     for (int i = 0; i < lines.size(); ++i) {
         QString line = decoder.decode(lines.at(i));
