@@ -34,6 +34,16 @@ const QStringList kStacking{"高级选择夹1",  "标签8",   "标签1",   "奖"
                             "标签9",        "图片框1", "标签7",   "标签2",  "标签3",
                             "标签5",        "列表框1", "分组框1", "分组框2"};
 
+// The window's controls, back to front: its widgets but the black screen, which lies over them all only
+// while a remote asks for it.
+QList<QWidget*> controlsOf(const QWidget& window) {
+    QList<QWidget*> controls;
+    for (QObject* child : window.children()) {
+        if (child->isWidgetType() && !child->inherits("BlackScreen")) controls << static_cast<QWidget*>(child);
+    }
+    return controls;
+}
+
 }  // namespace
 
 class TestLayout : public QObject {
@@ -60,7 +70,7 @@ void TestLayout::window() {
     QTRY_VERIFY(!rig.window.windowIcon().isNull());  // set just after the first frame
     QCOMPARE(rig.window.windowIcon().availableSizes(),
              (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {256, 256}}));
-    QCOMPARE(rig.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 19);
+    QCOMPARE(controlsOf(rig.window).size(), 19);
 }
 
 void TestLayout::controls_data() {
@@ -166,9 +176,7 @@ void TestLayout::controls() {
 void TestLayout::stacking() {
     Rig rig;
     QStringList backToFront;
-    for (QObject* child : rig.window.children()) {
-        if (child->isWidgetType()) backToFront.prepend(child->objectName());
-    }
+    for (QWidget* child : controlsOf(rig.window)) backToFront.prepend(child->objectName());
     QCOMPARE(backToFront, kStacking);
 }
 
@@ -288,7 +296,7 @@ void TestLayout::keyboard() {
 
 void TestLayout::accessibleNames() {
     Rig rig;
-    for (QWidget* control : rig.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QWidget* control : controlsOf(rig.window))
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
 }
 

@@ -204,11 +204,13 @@ void applyLayout(QWidget& window) {
             applyFont(*widget, spec.font);
             applyColours(*widget, spec);
             widget->setAccessibleName(text(spec.accessibleName));
-            // The buttons and the list box take the keyboard focus; nothing else does.
-            const bool takesFocus = spec.kind == ControlKind::PushButton ||
-                                    spec.kind == ControlKind::PictureButton ||
-                                    spec.kind == ControlKind::ListBox;
-            widget->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+            // The buttons and the list box take the keyboard focus; nothing else does. A click on one of the
+            // three small buttons leaves the focus where it was, so that the next Enter draws, as the
+            // operator means it to, and does not answer that button's question again.
+            Qt::FocusPolicy focus = Qt::NoFocus;
+            if (spec.kind == ControlKind::PushButton) focus = Qt::TabFocus;
+            if (spec.kind == ControlKind::PictureButton || spec.kind == ControlKind::ListBox) focus = Qt::StrongFocus;
+            widget->setFocusPolicy(focus);
             frontToBack.push_back(widget);
             control = widget;
         }

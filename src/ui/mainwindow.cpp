@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "blackscreen.h"
 #include "layout.h"
 #include "platform/diskfilesystem.h"
 #include "platform/qtdialogs.h"
@@ -17,6 +18,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSet>
+#include <QShortcut>
 #include <QTimer>
 #include <utility>
 
@@ -87,9 +89,36 @@ MainWindow::MainWindow(Platform platform, draw::Event event) {
         if (m_commands->confirmExit()) leave();
     });
 
+    // A presenter's remote: its forward keys draw as Enter does, from anywhere in the window; B and "."
+    // black the window out. A held key is one press.
+    for (const QKeySequence key : {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Down}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, m_drawButton, &QPushButton::click);
+    }
+    m_blackScreen = new BlackScreen(this);
+    for (const QKeySequence key : {Qt::Key_B, Qt::Key_Period}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, m_blackScreen, &BlackScreen::toggle);
+    }
+    for (QPushButton* button : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+        button->installEventFilter(this);
+
     setFixedSize(kWindowSize);
     move(kWindowPosition);
     m_drawButton->setFocus();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Holding Enter or Space on a button would click it at every repeat of the key: seventeen stops in two
+    // seconds. One press is one click.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool clicks = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (clicks && key->isAutoRepeat()) return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 MainWindow::~MainWindow() = default;
@@ -286,7 +315,7 @@ void MainWindow::warnIfJournalFailed() {
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     // Enter that no focused push button took clicks the draw button, as in a dialog with a default button.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_drawButton->isDefault()) {
-        m_drawButton->click();  // does nothing while the button is disabled
+        if (!event->isAutoRepeat()) m_drawButton->click();  // does nothing while the button is disabled
         return;
     }
     QWidget::keyPressEvent(event);

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <memory>
 
+class BlackScreen;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -80,6 +81,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void presentEvent(const draw::Event& event);
@@ -102,6 +104,7 @@ private:
     QLabel* m_prize;
     QPushButton* m_drawButton;
     QTimer* m_timer;
+    BlackScreen* m_blackScreen;
     std::unique_ptr<WinnerListCommands> m_commands;
     std::unique_ptr<draw::Draw> m_draw;
     std::unique_ptr<records::Journal> m_journal;
