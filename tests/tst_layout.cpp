@@ -6,6 +6,7 @@
 #include "ui/layout.h"
 #include "ui/mainwindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -295,9 +296,50 @@ void TestLayout::keyboard() {
 }
 
 void TestLayout::accessibleNames() {
+    // As a screen reader meets the window: in the order of the screen, each control named by its caption
+    // and described by its purpose; the decorations say nothing.
     Rig rig;
-    for (QWidget* control : controlsOf(rig.window))
-        QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&rig.window);
+    QVERIFY(window);
+    QStringList read;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        read << child->object()->objectName() + QLatin1Char('|') + child->text(QAccessible::Name) +
+                    QLatin1Char('|') + child->text(QAccessible::Description);
+    }
+    QCOMPARE(read, (QStringList{
+                       "分组框2||",
+                       "标签4|XXXXXXXX学校|主办单位",
+                       "标签9|岚栖抽奖|抽奖活动的名称",
+                       "图片框1||",
+                       "标签5|专用抽奖器|副标题",
+                       "标签2|版本：1.0|程序的版本",
+                       "标签7|信息组制作|制作者",
+                       "标签3||",
+                       "分组框1|获奖名单|获奖名单的框",
+                       "奖|获奖工号|正在抽的奖项",
+                       "标签6||",
+                       "列表框1|获奖名单|抽中的奖项和工号，最新的在最下面",
+                       "标签1|0000|抽中的工号，滚动时不断变化",
+                       "按钮1|wad|开始或停止抽奖",
+                       "保存所有记录|S.保存记录|把获奖名单保存到文件",
+                       "标签8|奖项说明：\r\n一等奖  1  人\r\n二等奖  6  人\r\n三等奖 12 人\r\n四等奖 20 人\r\n纪念奖 20 人|"
+                       "各个奖项和获奖人数",
+                       "清空所有记录|C.清空记录|清空屏幕上的获奖名单",
+                       "退出|X.退出|退出抽奖程序",
+                       "高级选择夹1|信息组|",
+                   }));
+    // The decorations are graphics that say nothing; the controls keep their roles.
+    for (const char16_t* name : {u"标签6", u"标签3", u"分组框2", u"图片框1"}) {
+        auto* decoration = rig.window.findChild<QWidget*>(QString::fromUtf16(name));
+        QCOMPARE(QAccessible::queryAccessibleInterface(decoration)->role(), QAccessible::Graphic);
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(rig.window.findChild<QWidget*>(QStringLiteral("按钮1")))->role(),
+             QAccessible::Button);
+    QCOMPARE(QAccessible::queryAccessibleInterface(rig.window.findChild<QWidget*>(QStringLiteral("标签1")))->role(),
+             QAccessible::StaticText);
 }
 
 QTEST_MAIN(TestLayout)

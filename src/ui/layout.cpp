@@ -35,27 +35,27 @@ using std::nullopt;
 
 // clang-format off
 constexpr std::array<ControlSpec, 21> kControls{{
-    {u"高级选择夹1", K::TabStrip,  {941, 745, 72, 25},    u"信息组",     {kYaHei, 14, 700},  nullopt,   nullopt, kLeft,   false, D::Plain,   u"制作者"},
-    {u"标签8",      K::NotesLabel, {523, 546, 158, 192}, u"",           {kYaHei, 24, 700},  kBlueText, nullopt, kLeft,   true,  D::Plain,   u"奖项说明"},
-    {u"标签1",      K::NumberLabel, {536, 328, 440, 180}, u"0000",      {kYaHei, 160, 400}, kRed,      nullopt, kCentre, false, D::Plain,   u"抽中的工号"},
+    {u"高级选择夹1", K::TabStrip,  {941, 745, 72, 25},    u"信息组",     {kYaHei, 14, 700},  nullopt,   nullopt, kLeft,   false, D::Plain,   u"制作者的名字"},
+    {u"标签8",      K::NotesLabel, {523, 546, 158, 192}, u"",           {kYaHei, 24, 700},  kBlueText, nullopt, kLeft,   true,  D::Plain,   u"各个奖项和获奖人数"},
+    {u"标签1",      K::NumberLabel, {536, 328, 440, 180}, u"0000",      {kYaHei, 160, 400}, kRed,      nullopt, kCentre, false, D::Plain,   u"抽中的工号，滚动时不断变化"},
     {u"奖",         K::Label,     {523, 128, 444, 163},  u"获奖工号",    {kQian, 107, 700},  kBlueText, nullopt, kLeft,   false, D::Plain,   u"正在抽的奖项"},
-    {u"通用对话框1", K::FileDialog, {986, 712, 0, 0},      u"",           kDefaultFont,       nullopt,   nullopt, kLeft,   false, D::Plain,   u"保存号码"},
-    {u"保存所有记录", K::PushButton, {908, 543, 90, 32},   u"&S.保存记录", {kSong, 14, 400},   nullopt,   nullopt, kCentre, false, D::Plain,   u"保存记录"},
-    {u"清空所有记录", K::PushButton, {908, 618, 90, 32},   u"&C.清空记录", {kSong, 14, 400},   nullopt,   nullopt, kCentre, false, D::Plain,   u"清空记录"},
-    {u"退出",       K::PushButton, {908, 695, 90, 32},    u"&X.退出",    {kSong, 14, 400},   nullopt,   nullopt, kCentre, false, D::Plain,   u"退出"},
-    {u"标签6",      K::Label,     {968, 152, 42, 120},   u":",          {kQian, 120, 400},  kBlueText, nullopt, kLeft,   false, D::Plain,   u"冒号"},
+    {u"通用对话框1", K::FileDialog, {986, 712, 0, 0},      u"",           kDefaultFont,       nullopt,   nullopt, kLeft,   false, D::Plain,   u"保存号码的对话框"},
+    {u"保存所有记录", K::PushButton, {908, 543, 90, 32},   u"&S.保存记录", {kSong, 14, 400},   nullopt,   nullopt, kCentre, false, D::Plain,   u"把获奖名单保存到文件"},
+    {u"清空所有记录", K::PushButton, {908, 618, 90, 32},   u"&C.清空记录", {kSong, 14, 400},   nullopt,   nullopt, kCentre, false, D::Plain,   u"清空屏幕上的获奖名单"},
+    {u"退出",       K::PushButton, {908, 695, 90, 32},    u"&X.退出",    {kSong, 14, 400},   nullopt,   nullopt, kCentre, false, D::Plain,   u"退出抽奖程序"},
+    {u"标签6",      K::Label,     {968, 152, 42, 120},   u":",          {kQian, 120, 400},  kBlueText, nullopt, kLeft,   false, D::Plain,   nullptr},
     {u"标签4",      K::Label,     {494, -4, 380, 60},    u"XXXXXXXX学校", {kYaHei, 37, 700},  kRed,      kSilver, kLeft,   false, D::RaisedPanel, u"主办单位"},
     {u"按钮1",      K::PictureButton, {697, 542, 200, 200}, u"wad",     kDefaultFont,       nullopt,   nullopt, kCentre, false, D::Plain,   u"开始或停止抽奖"},
-    {u"标签9",      K::Label,     {130, -2, 300, 110},   u"岚栖抽奖",    {kPoster, 64, 400}, 0x00FFFF,  kSilver, kCentre, false, D::SunkenBox, u"标题"},
-    {u"图片框1",    K::PictureBox, {0, 0, 100, 100},      u"",           kDefaultFont,       nullopt,   kSilver, kCentre, false, D::Plain,   u"吉祥物"},
+    {u"标签9",      K::Label,     {130, -2, 300, 110},   u"岚栖抽奖",    {kPoster, 64, 400}, 0x00FFFF,  kSilver, kCentre, false, D::SunkenBox, u"抽奖活动的名称"},
+    {u"图片框1",    K::PictureBox, {0, 0, 100, 100},      u"",           kDefaultFont,       nullopt,   kSilver, kCentre, false, D::Plain,   nullptr},
     {u"标签7",      K::Label,     {950, 94, 72, 14},     u"信息组制作",  kDefaultFont,       kBlack,    kSilver, kCentre, false, D::SunkenPanel,u"制作者"},
-    {u"标签2",      K::Label,     {945, 78, 72, 16},     u"版本：1.0",   kDefaultFont,       kBlack,    kSilver, kCentre, false, D::SunkenPanel,u"版本"},
-    {u"标签3",      K::Label,     {0, 110, 1024, 8},     u"",           kDefaultFont,       kBlack,    0x0000FF, kCentre, false, D::Plain,  u"分隔线"},
+    {u"标签2",      K::Label,     {945, 78, 72, 16},     u"版本：1.0",   kDefaultFont,       kBlack,    kSilver, kCentre, false, D::SunkenPanel,u"程序的版本"},
+    {u"标签3",      K::Label,     {0, 110, 1024, 8},     u"",           kDefaultFont,       kBlack,    0x0000FF, kCentre, false, D::Plain,  nullptr},
     {u"标签5",      K::Label,     {425, 51, 520, 56},    u"专用抽奖器",  {kYaHei, 48, 400},  kRed,      kSilver, kCentre, false, D::RaisedPanel, u"副标题"},
     {u"时钟1",      K::Timer,     {1050, 712, 0, 0},     u"",           kDefaultFont,       nullopt,   nullopt, kLeft,   false, D::Plain,   u""},
-    {u"列表框1",    K::ListBox,   {5, 155, 496, 615},    u"",           {kYaHei, 14, 700},  kBlack,    0xFFFFFF, kLeft,  false, D::Plain,   u"获奖名单"},
-    {u"分组框1",    K::GroupBox,  {-8, 113, 520, 663},   u"获奖名单",    {kYaHei, 32, 400},  0xFF5080,  nullopt, kLeft,   false, D::Plain,   u"获奖名单框"},
-    {u"分组框2",    K::GroupBox,  {0, -9, 1024, 120},    u"",           kDefaultFont,       kSilver,   kSilver, kLeft,   false, D::Plain,   u"横幅"},
+    {u"列表框1",    K::ListBox,   {5, 155, 496, 615},    u"",           {kYaHei, 14, 700},  kBlack,    0xFFFFFF, kLeft,  false, D::Plain,   u"抽中的奖项和工号，最新的在最下面"},
+    {u"分组框1",    K::GroupBox,  {-8, 113, 520, 663},   u"获奖名单",    {kYaHei, 32, 400},  0xFF5080,  nullopt, kLeft,   false, D::Plain,   u"获奖名单的框"},
+    {u"分组框2",    K::GroupBox,  {0, -9, 1024, 120},    u"",           kDefaultFont,       kSilver,   kSilver, kLeft,   false, D::Plain,   nullptr},
 }};
 // clang-format on
 
@@ -111,6 +111,20 @@ void applyDecoration(QLabel& label, Decoration decoration) {
     }
 }
 
+// What a screen reader asks first of a new control, set before its caption is: Qt makes the control's
+// accessible interface the first time a caption changes, and keeps it.
+template <typename W>
+W* prepared(W* widget, const ControlSpec& spec) {
+    widget->setObjectName(text(spec.name));
+    // A screen reader reads what is seen: the name is the caption Qt takes from the control itself, the
+    // description says what the control is for. A pure decoration says nothing.
+    if (spec.purpose)
+        widget->setAccessibleDescription(text(spec.purpose));
+    else
+        widget->setProperty(kDecorationProperty, true);
+    return widget;
+}
+
 QWidget* makeWidget(const ControlSpec& spec, QWidget& window, const QPixmap& mascot) {
     switch (spec.kind) {
         case ControlKind::NumberLabel:
@@ -118,11 +132,11 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window, const QPixmap& mas
         case ControlKind::Label: {
             QLabel* label = nullptr;
             if (spec.kind == ControlKind::NumberLabel)
-                label = new RollingLabel(&window);
+                label = prepared(new RollingLabel(&window), spec);
             else if (spec.kind == ControlKind::NotesLabel)
-                label = new SpacedLabel(&window);
+                label = prepared(new SpacedLabel(&window), spec);
             else
-                label = new QLabel(&window);
+                label = prepared(new QLabel(&window), spec);
             label->setText(text(spec.text));
             label->setAlignment(spec.alignment);
             label->setWordWrap(spec.wordWrap);
@@ -131,7 +145,7 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window, const QPixmap& mas
             return label;
         }
         case ControlKind::PictureBox: {
-            auto* box = new QLabel(&window);
+            auto* box = prepared(new QLabel(&window), spec);
             box->setFrameStyle(QFrame::NoFrame);
             box->setPixmap(
                 mascot.scaled(spec.geometry.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -139,27 +153,32 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window, const QPixmap& mas
             return box;
         }
         case ControlKind::PushButton: {
-            auto* button = new QPushButton(text(spec.text), &window);
+            auto* button = prepared(new QPushButton(&window), spec);
+            button->setText(text(spec.text));
             button->setAutoDefault(true);  // Enter clicks the button that has the focus
             return button;
         }
         case ControlKind::PictureButton: {
-            auto* button = new PictureButton(mascot, &window);
+            auto* button = prepared(new PictureButton(mascot, &window), spec);
             button->setText(text(spec.text));
             button->setDefault(true);
             return button;
         }
         case ControlKind::ListBox: {
-            auto* list = new QListView(&window);
+            auto* list = prepared(new QListView(&window), spec);
+            list->setAccessibleName(QStringLiteral("获奖名单"));  // it has no caption: its frame's is its name
             list->setEditTriggers(QAbstractItemView::NoEditTriggers);
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             list->setUniformItemSizes(true);
             return list;
         }
-        case ControlKind::GroupBox:
-            return new QGroupBox(text(spec.text), &window);
+        case ControlKind::GroupBox: {
+            auto* box = prepared(new QGroupBox(&window), spec);
+            box->setTitle(text(spec.text));
+            return box;
+        }
         case ControlKind::TabStrip: {
-            auto* tabs = new QTabBar(&window);
+            auto* tabs = prepared(new QTabBar(&window), spec);
             tabs->addTab(text(spec.text));
             tabs->setDrawBase(false);
             return tabs;
@@ -203,7 +222,6 @@ void applyLayout(QWidget& window) {
             widget->setGeometry(spec.geometry);
             applyFont(*widget, spec.font);
             applyColours(*widget, spec);
-            widget->setAccessibleName(text(spec.accessibleName));
             // The buttons and the list box take the keyboard focus; nothing else does. A click on one of the
             // three small buttons leaves the focus where it was, so that the next Enter draws, as the
             // operator means it to, and does not answer that button's question again.

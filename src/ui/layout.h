@@ -47,8 +47,11 @@ struct ControlSpec {
     Qt::Alignment alignment;
     bool wordWrap;
     Decoration decoration;
-    const char16_t* accessibleName;
+    const char16_t* purpose;  // the accessible description; nullptr for a pure decoration
 };
+
+// Set on a control that is pure decoration, which a screen reader passes over.
+inline constexpr char kDecorationProperty[] = "decoration";
 
 inline constexpr QSize kWindowSize{1024, 800};
 inline constexpr QPoint kWindowPosition{50, 50};

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "accessibility.h"
 #include "blackscreen.h"
 #include "layout.h"
 #include "platform/diskfilesystem.h"
@@ -9,6 +10,7 @@
 #include "rollinglabel.h"
 #include "winnerlistcommands.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -52,6 +54,7 @@ QIcon programIcon() {
 MainWindow::MainWindow() : MainWindow(Platform{}) {}
 
 MainWindow::MainWindow(Platform platform, draw::Event event) {
+    installAccessibility();
     setWindowTitle(kTitle);
     applyLayout(*this);
 
@@ -173,10 +176,21 @@ void MainWindow::drawClicked() {
         m_drawButton->setText(kStoppedCaption);
         if (!stop->closing) m_number->showNumber(stop->number);  // the number frozen is the one recorded
         m_winnerList.append(*stop);
+        announce(*stop);
         if (stop->closing) m_number->showNumber(kEndNumber);
         warnIfJournalFailed();
         if (stop->closing) endEvent();
     }
+}
+
+void MainWindow::announce(const draw::Stop& stop) {
+    // A screen reader hears the new winner: the number's name changed with its caption, and so has the
+    // list's, at its newest line.
+    if (!QAccessible::isActive() || stop.closing) return;
+    auto* list = control<QListView>(*this, u"列表框1");
+    QAccessibleEvent line(list, QAccessible::NameChanged);
+    line.setChild(m_winnerList.rowCount() - 1);
+    QAccessible::updateAccessibility(&line);
 }
 
 void MainWindow::showPrize(int position) {

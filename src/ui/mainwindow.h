@@ -87,6 +87,7 @@ private:
     void presentEvent(const draw::Event& event);
     void drawClicked();
     void showPrize(int position);
+    void announce(const draw::Stop& stop);
     void endEvent();
     void save();
     void leave();
