@@ -40,7 +40,8 @@ const QStringList kStacking{"高级选择夹1",  "标签8",   "标签1",   "奖"
 QList<QWidget*> controlsOf(const QWidget& window) {
     QList<QWidget*> controls;
     for (QObject* child : window.children()) {
-        if (child->isWidgetType() && !child->inherits("BlackScreen")) controls << static_cast<QWidget*>(child);
+        if (child->isWidgetType() && !child->inherits("BlackScreen"))
+            controls << static_cast<QWidget*>(child);
     }
     return controls;
 }
@@ -325,7 +326,8 @@ void TestLayout::accessibleNames() {
                        "标签1|0000|抽中的工号，滚动时不断变化",
                        "按钮1|wad|开始或停止抽奖",
                        "保存所有记录|S.保存记录|把获奖名单保存到文件",
-                       "标签8|奖项说明：\r\n一等奖  1  人\r\n二等奖  6  人\r\n三等奖 12 人\r\n四等奖 20 人\r\n纪念奖 20 人|"
+                       "标签8|奖项说明：\r\n一等奖  1  人\r\n二等奖  6  人\r\n三等奖 12 人\r\n四等奖 20 "
+                       "人\r\n纪念奖 20 人|"
                        "各个奖项和获奖人数",
                        "清空所有记录|C.清空记录|清空屏幕上的获奖名单",
                        "退出|X.退出|退出抽奖程序",
@@ -336,9 +338,11 @@ void TestLayout::accessibleNames() {
         auto* decoration = rig.window.findChild<QWidget*>(QString::fromUtf16(name));
         QCOMPARE(QAccessible::queryAccessibleInterface(decoration)->role(), QAccessible::Graphic);
     }
-    QCOMPARE(QAccessible::queryAccessibleInterface(rig.window.findChild<QWidget*>(QStringLiteral("按钮1")))->role(),
+    QCOMPARE(QAccessible::queryAccessibleInterface(rig.window.findChild<QWidget*>(QStringLiteral("按钮1")))
+                 ->role(),
              QAccessible::Button);
-    QCOMPARE(QAccessible::queryAccessibleInterface(rig.window.findChild<QWidget*>(QStringLiteral("标签1")))->role(),
+    QCOMPARE(QAccessible::queryAccessibleInterface(rig.window.findChild<QWidget*>(QStringLiteral("标签1")))
+                 ->role(),
              QAccessible::StaticText);
 }
 

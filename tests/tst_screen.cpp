@@ -7,9 +7,11 @@
 #include "ui/mainwindow.h"
 #include "ui/rollinglabel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -50,6 +52,7 @@ private slots:
     void fontsAreSimplifiedChinese_data();
     void fontsAreSimplifiedChinese();
     void digitsDrawnLikeAPlainLabel();
+    void winnersAreAnnounced();
 
 private:
     QImage screen() const;
@@ -181,6 +184,27 @@ void TestScreen::digitsDrawnLikeAPlainLabel() {
         QVERIFY2(differ < inked / 50,
                  qPrintable(QStringLiteral("%1: %2 of %3 pixels differ").arg(text).arg(differ).arg(inked)));
     }
+}
+
+void TestScreen::winnersAreAnnounced() {
+    // What a screen reader reads of the big number is what is painted, and the new line of the list is the
+    // winner that the number froze on.
+    ui::MainWindow& window = *m_window;
+    auto* number = window.findChild<QLabel*>(QStringLiteral("标签1"));
+    auto* list = window.findChild<QListView*>(QStringLiteral("列表框1"));
+    auto* drawButton = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
+    drawButton->click();
+    for (int i = 0; i < 50; ++i) {
+        window.tick();
+        QTest::qWait(1);
+        QCOMPARE(QAccessible::queryAccessibleInterface(number)->text(QAccessible::Name), number->text());
+    }
+    drawButton->click();
+    const QString winner = number->text();
+    QCOMPARE(QAccessible::queryAccessibleInterface(number)->text(QAccessible::Name), winner);
+    QAccessibleInterface* line = QAccessible::queryAccessibleInterface(list)->child(1);
+    QVERIFY(line);
+    QCOMPARE(line->text(QAccessible::Name), winner);
 }
 
 QTEST_MAIN(TestScreen)

@@ -30,7 +30,8 @@ public:
         return QAccessible::queryAccessibleInterface(children.at(index));
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        return child && child->object() ? int(ordered().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+        return child && child->object() ? int(ordered().indexOf(qobject_cast<QWidget*>(child->object())))
+                                        : -1;
     }
 
 private:

@@ -36,7 +36,8 @@ bool BlackScreen::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonDblClick:
             lift();
             return true;
-        case QEvent::ShortcutOverride:  // no shortcut, access key or default button acts on the key that lifts it
+        case QEvent::ShortcutOverride:  // no shortcut, access key or default button acts on the key that
+                                        // lifts it
             event->accept();
             return true;
         case QEvent::KeyRelease:

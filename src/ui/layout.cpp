@@ -166,7 +166,8 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window, const QPixmap& mas
         }
         case ControlKind::ListBox: {
             auto* list = prepared(new QListView(&window), spec);
-            list->setAccessibleName(QStringLiteral("获奖名单"));  // it has no caption: its frame's is its name
+            list->setAccessibleName(
+                QStringLiteral("获奖名单"));  // it has no caption: its frame's is its name
             list->setEditTriggers(QAbstractItemView::NoEditTriggers);
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             list->setUniformItemSizes(true);
@@ -227,7 +228,8 @@ void applyLayout(QWidget& window) {
             // operator means it to, and does not answer that button's question again.
             Qt::FocusPolicy focus = Qt::NoFocus;
             if (spec.kind == ControlKind::PushButton) focus = Qt::TabFocus;
-            if (spec.kind == ControlKind::PictureButton || spec.kind == ControlKind::ListBox) focus = Qt::StrongFocus;
+            if (spec.kind == ControlKind::PictureButton || spec.kind == ControlKind::ListBox)
+                focus = Qt::StrongFocus;
             widget->setFocusPolicy(focus);
             frontToBack.push_back(widget);
             control = widget;

@@ -118,7 +118,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // seconds. One press is one click.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool clicks = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        const bool clicks =
+            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
         if (clicks && key->isAutoRepeat()) return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -29,6 +29,7 @@ protected:
 
 private:
     void showPending();
+    void setCaption(const QString& caption);
     bool drawDigits(QPainter& painter);
     const QPixmap& digit(int d, qreal height, qreal pad);
 
