@@ -6,6 +6,7 @@
 #include "spacedlabel.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -63,13 +64,26 @@ QString text(const char16_t* s) {
     return QString::fromUtf16(s);
 }
 
-void applyFont(QWidget& widget, const FontSpec& spec) {
-    if (!spec.face) return;
+void applyFont(QWidget& widget, const FontSpec& spec, qreal scale = 1) {
+    if (!spec.face) {
+        // The platform's default GUI font, at its own size unless the layout is scaled.
+        if (scale == 1) {
+            widget.setFont(QFont());
+        } else {
+            QFont font = QGuiApplication::font();
+            if (font.pixelSize() > 0)
+                font.setPixelSize(scaledPixels(font.pixelSize(), scale));
+            else
+                font.setPointSizeF(font.pointSizeF() * scale);
+            widget.setFont(font);
+        }
+        return;
+    }
     QFont font(text(spec.face));
     // The face holds every character of the program's texts, so Qt need not look for fallback faces: that
     // search is a large part of start-up.
     if (faceAvailable(font.family())) font.setStyleStrategy(QFont::NoFontMerging);
-    font.setPixelSize(spec.pixelHeight);
+    font.setPixelSize(scaledPixels(spec.pixelHeight, scale));
     font.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);
     widget.setFont(font);
 }
@@ -90,23 +104,23 @@ void applyColours(QWidget& widget, const ControlSpec& spec) {
     widget.setPalette(palette);
 }
 
-void applyDecoration(QLabel& label, Decoration decoration) {
+void applyDecoration(QLabel& label, Decoration decoration, qreal scale = 1) {
     switch (decoration) {
         case Decoration::Plain:
             label.setFrameStyle(QFrame::NoFrame);
             break;
         case Decoration::SunkenPanel:
             label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            label.setLineWidth(1);
+            label.setLineWidth(scaledPixels(1, scale));
             break;
         case Decoration::RaisedPanel:
             label.setFrameStyle(QFrame::Panel | QFrame::Raised);
-            label.setLineWidth(2);
+            label.setLineWidth(scaledPixels(2, scale));
             break;
         case Decoration::SunkenBox:
             label.setFrameStyle(QFrame::Box | QFrame::Sunken);
-            label.setLineWidth(1);
-            label.setMidLineWidth(1);
+            label.setLineWidth(scaledPixels(1, scale));
+            label.setMidLineWidth(scaledPixels(1, scale));
             break;
     }
 }
@@ -192,6 +206,37 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window, const QPixmap& mas
 }
 
 }  // namespace
+
+QRect scaledGeometry(const QRect& design, qreal scale, QPoint offset) {
+    const auto at = [scale](int v) { return qRound(v * scale); };
+    const QPoint topLeft(at(design.left()), at(design.top()));
+    const QPoint bottomRight(at(design.left() + design.width()), at(design.top() + design.height()));
+    return QRect(topLeft, bottomRight - QPoint(1, 1)).translated(offset);
+}
+
+int scaledPixels(int design, qreal scale) {
+    return std::max(1, qRound(design * scale));
+}
+
+void applyScale(QWidget& window, qreal scale, QPoint offset) {
+    for (const ControlSpec& spec : kControls) {
+        auto* widget = window.findChild<QWidget*>(text(spec.name), Qt::FindDirectChildrenOnly);
+        if (!widget) continue;  // the timer and the file dialog have no place on the screen
+        widget->setGeometry(scaledGeometry(spec.geometry, scale, offset));
+        applyFont(*widget, spec.font, scale);
+        if (auto* label = qobject_cast<QLabel*>(widget); label && spec.kind != ControlKind::PictureBox)
+            applyDecoration(*label, spec.decoration, scale);
+        if (spec.kind == ControlKind::PictureBox) {
+            // Drawn anew for the size, in device pixels, from the picture as large as it comes.
+            const qreal ratio = widget->devicePixelRatioF();
+            QPixmap picture =
+                QPixmap(QStringLiteral(":/art/mascot.jpg"))
+                    .scaled(widget->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            picture.setDevicePixelRatio(ratio);
+            static_cast<QLabel*>(widget)->setPixmap(picture);
+        }
+    }
+}
 
 std::span<const ControlSpec> controls() {
     return kControls;

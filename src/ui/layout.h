@@ -65,6 +65,17 @@ platform::FileDialogSettings fileDialogAtCreation();
 // Creates every control of the table as a child of window, stacked as the table lists them.
 void applyLayout(QWidget& window);
 
+// Places every control of the window at the table's geometry, font and frame times scale, shifted by offset:
+// the whole layout scaled uniformly. At scale 1 and no offset, exactly the table.
+void applyScale(QWidget& window, qreal scale, QPoint offset);
+
+// A design rectangle times scale: each edge rounded to the nearest pixel, so that edges that meet in the
+// design meet on the screen.
+QRect scaledGeometry(const QRect& design, qreal scale, QPoint offset = {});
+
+// A design size in pixels times scale, rounded to the nearest pixel and never below 1.
+int scaledPixels(int design, qreal scale);
+
 // The one file dialog of the window; the platform shows it with these settings.
 class FileDialogControl final : public QObject {
     Q_OBJECT

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QShortcut>
 #include <QTimer>
@@ -108,8 +109,15 @@ MainWindow::MainWindow(Platform platform, draw::Event event) {
     for (QPushButton* button : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
         button->installEventFilter(this);
 
-    setFixedSize(kWindowSize);
-    move(kWindowPosition);
+    // Full screen for a projector: F11 or Alt+Enter, and Escape leaves it.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_F11), QKeySequence(Qt::ALT | Qt::Key_Return),
+                                    QKeySequence(Qt::ALT | Qt::Key_Enter)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this, &MainWindow::toggleFullScreen);
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] {
+        if (isFullScreen()) toggleFullScreen();
+    });
+
+    sizeWindowed();
     m_drawButton->setFocus();
 }
 
@@ -150,11 +158,59 @@ void MainWindow::presentEvent(const draw::Event& event) {
     qreal widest = 0;
     for (QChar c : used) widest = std::max(widest, metrics.horizontalAdvance(c));
     const qreal room = m_number->contentsRect().width() * 0.95;
-    if (const qreal needed = widest * qreal(longest); needed > room) {
-        QFont font = m_number->font();
-        font.setPixelSize(std::max(8, int(font.pixelSize() * room / needed)));
-        m_number->setFont(font);
+    if (const qreal needed = widest * qreal(longest); needed > room) m_numberFit = room / needed;
+    fitNumber();
+}
+
+void MainWindow::fitNumber() {
+    if (m_numberFit >= 1) return;
+    QFont font = m_number->font();
+    font.setPixelSize(std::max(8, int(scaledPixels(160, m_scale) * m_numberFit)));
+    m_number->setFont(font);
+}
+
+void MainWindow::setScale(qreal scale, QPoint offset) {
+    m_scale = scale;
+    applyScale(*this, scale, offset);
+    fitNumber();
+    if (m_blackScreen->isVisible()) m_blackScreen->setGeometry(rect());
+}
+
+qreal MainWindow::fitScale(QSize area) {
+    return std::min(
+        {1.0, area.width() / qreal(kWindowSize.width()), area.height() / qreal(kWindowSize.height())});
+}
+
+void MainWindow::sizeWindowed() {
+    // Exactly the design wherever the screen's free area holds it; scaled down to fit where it does not.
+    const QRect available = screen() ? screen()->availableGeometry() : QRect(QPoint(), kWindowSize);
+    const qreal scale = fitScale(available.size());
+    setFixedSize(scale == 1 ? kWindowSize : kWindowSize * scale);
+    setScale(scale);
+    move(scale == 1 ? kWindowPosition : available.topLeft());
+}
+
+void MainWindow::toggleFullScreen() {
+    if (isFullScreen()) {
+        showNormal();
+        sizeWindowed();
+        m_shown = false;  // the frame is measured again
+        QTimer::singleShot(0, this, [this] { showEvent(nullptr); });
+        return;
     }
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    showFullScreen();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!isFullScreen()) return;
+    // The whole layout scaled uniformly, centred; the margins are the window's own background.
+    const qreal scale =
+        std::min(width() / qreal(kWindowSize.width()), height() / qreal(kWindowSize.height()));
+    const QSize used = kWindowSize * scale;
+    setScale(scale, QPoint((width() - used.width()) / 2, (height() - used.height()) / 2));
 }
 
 void MainWindow::tick() {
@@ -348,15 +404,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    if (event) QWidget::showEvent(event);
     if (std::exchange(m_shown, true)) return;
     QTimer::singleShot(0, this, [this] {
         // Set once the first frame is up: decoding the icon's five images would only hold it up.
-        setWindowIcon(programIcon());
-        // The window's outer frame is 1024 x 800; where the window system adds a frame, the client area is
-        // what remains, and the controls past its edges are clipped as designed.
+        if (windowIcon().isNull() || windowIcon().availableSizes().size() < 5) setWindowIcon(programIcon());
+        // The window's outer frame is the design's size (scaled, on a small screen); where the window system
+        // adds a frame, the client area is what remains, and the controls past its edges are clipped as
+        // designed.
+        if (isFullScreen()) return;
         const QSize frame = frameGeometry().size() - geometry().size();
-        if (frame.width() > 0 || frame.height() > 0) setFixedSize(kWindowSize - frame);
+        if (frame.width() > 0 || frame.height() > 0) setFixedSize(kWindowSize * m_scale - frame);
     });
 }
 

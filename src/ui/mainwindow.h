@@ -68,6 +68,14 @@ public:
     // One tick of the rolling display, as the timer gives it.
     void tick();
 
+    // The layout scaled uniformly by scale and shifted by offset within the window; 1 and none as designed.
+    void setScale(qreal scale, QPoint offset = {});
+    qreal scale() const { return m_scale; }
+    // The scale at which the design's 1024 x 800 fits an area.
+    static qreal fitScale(QSize area);
+    // Full screen on the screen the window is on, the layout scaled to fill it and centred; and back.
+    void toggleFullScreen();
+
     // Journals the event in folder from here on. First offers to resume the event that the last run left
     // unfinished there, and sets aside, with a word to the operator, every journal that cannot be trusted.
     void openJournal(const QString& folder);
@@ -81,10 +89,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void presentEvent(const draw::Event& event);
+    void fitNumber();
+    void sizeWindowed();
     void drawClicked();
     void showPrize(int position);
     void announce(const draw::Stop& stop);
@@ -111,6 +122,8 @@ private:
     std::unique_ptr<records::Journal> m_journal;
     bool m_journalWorks = true;  // false from a failed write until one succeeds
     bool m_journalWarningDue = false;
+    qreal m_scale = 1;
+    qreal m_numberFit = 1;  // how much the big number's font shrinks so that the longest staff number fits
     bool m_leaving = false;
     bool m_shown = false;
 };
