@@ -14,14 +14,17 @@ void PictureButton::paintEvent(QPaintEvent*) {
     option.icon = QIcon();
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
 
-    // Pressed, the picture sinks by a pixel.
-    const int sink = isDown() ? 1 : 0;
-    const QRect face = rect().adjusted(2, 2, -2, -2).translated(sink, sink);
+    // The face is laid out for a 200-pixel button, and grows with it. Pressed, the picture sinks a little.
+    const qreal scale = height() / 200.0;
+    const int margin = std::max(1, qRound(2 * scale));
+    const int sink = isDown() ? std::max(1, qRound(scale)) : 0;
+    const QRect face = rect().adjusted(margin, margin, -margin, -margin).translated(sink, sink);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(face, m_picture);
 
     if (!text().isEmpty()) {
-        const QRect strip(face.left(), face.bottom() - 25, face.width(), 26);
+        const int stripHeight = qRound(26 * scale);
+        const QRect strip(face.left(), face.bottom() - stripHeight + 1, face.width(), stripHeight);
         painter.fillRect(strip, QColor(0, 0, 0, 140));
         painter.setPen(Qt::white);
         painter.drawText(strip, Qt::AlignCenter, text());
@@ -30,7 +33,7 @@ void PictureButton::paintEvent(QPaintEvent*) {
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
-        focus.rect = face.adjusted(2, 2, -2, -2);
+        focus.rect = face.adjusted(margin, margin, -margin, -margin);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 }
