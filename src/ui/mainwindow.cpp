@@ -408,14 +408,25 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (std::exchange(m_shown, true)) return;
     QTimer::singleShot(0, this, [this] {
         // Set once the first frame is up: decoding the icon's five images would only hold it up.
-        if (windowIcon().isNull() || windowIcon().availableSizes().size() < 5) setWindowIcon(programIcon());
-        // The window's outer frame is the design's size (scaled, on a small screen); where the window system
-        // adds a frame, the client area is what remains, and the controls past its edges are clipped as
-        // designed.
-        if (isFullScreen()) return;
-        const QSize frame = frameGeometry().size() - geometry().size();
-        if (frame.width() > 0 || frame.height() > 0) setFixedSize(kWindowSize * m_scale - frame);
+        if (windowIcon().availableSizes().size() < 5) setWindowIcon(programIcon());
+        fitFrame();
     });
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // A window manager tells the frame it adds after the window is up, and moves the window into it.
+    fitFrame();
+}
+
+void MainWindow::fitFrame() {
+    // The window's outer frame is the design's size (scaled, on a small screen); where the window system
+    // adds a frame, the client area is what remains, and the controls past its edges are clipped as
+    // designed.
+    if (isFullScreen() || !isVisible()) return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize client = kWindowSize * m_scale - frame;
+    if (size() != client) setFixedSize(client);
 }
 
 }  // namespace ui

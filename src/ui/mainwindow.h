@@ -90,12 +90,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void presentEvent(const draw::Event& event);
     void fitNumber();
     void sizeWindowed();
+    void fitFrame();
     void drawClicked();
     void showPrize(int position);
     void announce(const draw::Stop& stop);
