@@ -3,6 +3,7 @@
 #include "fonts.h"
 #include "mainwindow.h"
 #include "platform/qtdialogs.h"
+#include "platform/screenawake.h"
 #include "records/journalfolder.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@ int Program::run() {
             .messageBox(kAlreadyRunning, platform::MessageCode::OkWarning);
         return 1;
     }
+    // The projector stays lit between two prizes for as long as the program runs.
+    m_awake = std::make_unique<platform::ScreenAwake>();
     m_window->show();
     m_window->openJournal(journals.path());
     return QApplication::exec();

@@ -5,6 +5,10 @@
 #include <QString>
 #include <memory>
 
+namespace platform {
+class ScreenAwake;
+}
+
 namespace ui {
 
 class MainWindow;
@@ -30,6 +34,7 @@ public:
 
 private:
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<platform::ScreenAwake> m_awake;
 };
 
 }  // namespace ui
