@@ -9,7 +9,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTabBar>
 #include <QTimer>
 #include <array>
@@ -206,6 +208,28 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window, const QPixmap& mas
 }
 
 }  // namespace
+
+QPixmap mascotFor(QSize logical, qreal ratio) {
+    const QSize pixels = logical * ratio;
+    QPixmap picture;
+    if (pixels.width() <= 200 && pixels.height() <= 200) {
+        // No larger than the design: the JPEG the window has always shown.
+        picture = QPixmap(QStringLiteral(":/art/mascot.jpg"))
+                      .scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    } else {
+        // Larger, on a projector: drawn from the source at the size it is shown, never a picture stretched.
+        QSvgRenderer source(QStringLiteral(":/art/mascot.svg"));
+        const int side = std::min(pixels.width(), pixels.height());
+        QImage image(side, side, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        source.render(&painter);
+        painter.end();
+        picture = QPixmap::fromImage(image);
+    }
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
 
 QRect scaledGeometry(const QRect& design, qreal scale, QPoint offset) {
     const auto at = [scale](int v) { return qRound(v * scale); };

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QRect>
 #include <Qt>
 #include <optional>
@@ -72,6 +73,9 @@ void applyScale(QWidget& window, qreal scale, QPoint offset);
 // A design rectangle times scale: each edge rounded to the nearest pixel, so that edges that meet in the
 // design meet on the screen.
 QRect scaledGeometry(const QRect& design, qreal scale, QPoint offset = {});
+
+// The mascot for a place of this size: the design's JPEG up to its own size, drawn from its SVG source above.
+QPixmap mascotFor(QSize logical, qreal ratio);
 
 // A design size in pixels times scale, rounded to the nearest pixel and never below 1.
 int scaledPixels(int design, qreal scale);

@@ -6,6 +6,19 @@
 PictureButton::PictureButton(const QPixmap& picture, QWidget* parent)
     : QPushButton(parent), m_picture(picture) {}
 
+void PictureButton::setPicture(const QPixmap& picture) {
+    m_picture = picture;
+    update();
+}
+
+QRect PictureButton::face(bool pressed) const {
+    // The face is laid out for a 200-pixel button, and grows with it. Pressed, the picture sinks a little.
+    const qreal scale = height() / 200.0;
+    const int margin = std::max(1, qRound(2 * scale));
+    const int sink = pressed ? std::max(1, qRound(scale)) : 0;
+    return rect().adjusted(margin, margin, -margin, -margin).translated(sink, sink);
+}
+
 void PictureButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
@@ -14,11 +27,9 @@ void PictureButton::paintEvent(QPaintEvent*) {
     option.icon = QIcon();
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
 
-    // The face is laid out for a 200-pixel button, and grows with it. Pressed, the picture sinks a little.
     const qreal scale = height() / 200.0;
     const int margin = std::max(1, qRound(2 * scale));
-    const int sink = isDown() ? std::max(1, qRound(scale)) : 0;
-    const QRect face = rect().adjusted(margin, margin, -margin, -margin).translated(sink, sink);
+    const QRect face = this->face(isDown());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(face, m_picture);
 

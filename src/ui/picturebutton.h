@@ -9,9 +9,15 @@ class PictureButton final : public QPushButton {
 public:
     PictureButton(const QPixmap& picture, QWidget* parent = nullptr);
 
+    void setPicture(const QPixmap& picture);
+    // The size the picture is shown at.
+    QSize faceSize() const { return face(false).size(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect face(bool pressed) const;
+
     QPixmap m_picture;
 };
