@@ -1,7 +1,9 @@
 // Start-up, memory and rolling of the prize draw, side by side with a bare Qt window in the same run.
 //
 //   bench-prize-draw startup [rounds]      time to the first exposed frame and peak memory
-//   bench-prize-draw roll <X server pid>   ticks, CPU and frames painted over 3 s of rolling
+//   bench-prize-draw roll <X server pid> [rounds] [full]
+//                                          ticks, CPU and frames painted over 3 s of rolling; "full" in full
+//                                          screen, the bare window too
 //   bench-prize-draw stop [events]         what the journal adds to a stop, median and worst
 //   bench-prize-draw resume [rounds]       start-up with a whole event's journal to resume, and without
 //   bench-prize-draw participants [rounds] start-up and a stop with 100 and with 100,000 participants
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -98,7 +101,8 @@ public:
 // The child: one window, bare or the program's, measured from inside.
 int child(int& argc, char** argv, const QString& what, const QString& journals) {
     QApplication app(argc, argv);
-    const bool program = what.endsWith(QLatin1String("program"));
+    const bool program = what.contains(QLatin1String("program"));
+    const bool full = what.endsWith(QLatin1String("-full"));
     std::unique_ptr<ui::Program> real;
     std::unique_ptr<QWidget> bare;
     YesDialogs yes;
@@ -132,6 +136,12 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
     }
     window->show();
     if (resuming) resuming->openJournal(journals);
+    if (full) {
+        if (real)
+            real->window().toggleFullScreen();
+        else
+            window->showFullScreen();
+    }
 
     if (what.startsWith(QLatin1String("startup"))) {
         Counter exposed(window->windowHandle(), QEvent::Expose);
@@ -205,10 +215,10 @@ double median(QList<double> values) {
 
 int startup(int rounds) {
     const QString children[] = {QStringLiteral("startup-bare"), QStringLiteral("startup-program"),
-                                QStringLiteral("startup-text")};
-    QList<double> time[3], peak[3];
+                                QStringLiteral("startup-text"), QStringLiteral("startup-program-full")};
+    QList<double> time[4], peak[4];
     for (int round = 0; round < rounds; ++round) {
-        for (int which = 0; which < 3; ++which) {
+        for (int which = 0; which < 4; ++which) {
             const ChildRun run = runChild(children[which], {});
             for (int i = 0; i < run.lines.size(); ++i) {
                 if (run.lines[i] == "exposed")
@@ -223,18 +233,21 @@ int startup(int rounds) {
     std::printf("start-up to the first exposed frame, median of %d:\n", rounds);
     std::printf("  bare window %.0f ms, prize draw %.0f ms, ratio %.2f (goal <= 1.3)\n", t0, t1, t1 / t0);
     std::printf("  for context, a bare window with one Chinese label: %.0f ms, ratio %.2f\n", t2, t2 / t0);
+    const double t3 = median(time[3]);
+    std::printf("  the prize draw in full screen: %.0f ms, %.2f of windowed (goal <= 1.1)\n", t3, t3 / t1);
     std::printf("peak memory (VmHWM), median of %d:\n", rounds);
     std::printf("  bare window %.1f MB, prize draw %.1f MB, ratio %.2f (goal <= 1.5)\n", m0, m1, m1 / m0);
     std::printf("  for context, a bare window with one Chinese label: %.1f MB, ratio %.2f\n", m2, m2 / m0);
     return 0;
 }
 
-int roll(const QString& serverPid, int rounds) {
+int roll(const QString& serverPid, int rounds, bool full) {
+    const QString suffix = full ? QStringLiteral("-full") : QString();
     QList<double> ticks[2], cpu[2], server[2], frames[2];
     for (int round = 0; round < rounds; ++round) {
         for (int which = 0; which < 2; ++which) {
-            const ChildRun run =
-                runChild(which ? QStringLiteral("roll-program") : QStringLiteral("roll-bare"), serverPid);
+            const ChildRun run = runChild(
+                (which ? QStringLiteral("roll-program") : QStringLiteral("roll-bare")) + suffix, serverPid);
             const qsizetype start = run.lines.indexOf("rolling");
             qsizetype done = -1;
             for (qsizetype i = 0; i < run.lines.size(); ++i)
@@ -254,7 +267,12 @@ int roll(const QString& serverPid, int rounds) {
     const double t0 = median(ticks[0]), t1 = median(ticks[1]);
     const double c0 = median(cpu[0]), c1 = median(cpu[1]);
     const double x0 = median(server[0]), x1 = median(server[1]);
-    std::printf("rolling for %d s, median of %d:\n", kRollMilliseconds / 1000, rounds);
+    const QSize screen =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize();
+    std::printf(
+        "rolling for %d s, median of %d%s:\n", kRollMilliseconds / 1000, rounds,
+        full ? qPrintable(QStringLiteral(", full screen at %1 x %2").arg(screen.width()).arg(screen.height()))
+             : "");
     std::printf("  ticks per second: bare 1 ms timer %.0f, prize draw %.0f, ratio %.2f (goal >= 0.95)\n", t0,
                 t1, t1 / t0);
     std::printf("  CPU of the program: bare %.1f %%, prize draw %.1f %%, ratio %.2f (goal <= 3)\n", c0, c1,
@@ -402,12 +420,18 @@ int main(int argc, char* argv[]) {
         ui::installFontSubstitutes();
         return stop(args.value(1, QStringLiteral("20")).toInt());
     }
+    if (args.value(0) == QLatin1String("roll")) {
+        QGuiApplication app(argc, argv);  // for the size of the screen
+        return roll(args.value(1), args.value(2, QStringLiteral("3")).toInt(),
+                    args.value(3) == QLatin1String("full"));
+    }
     QCoreApplication app(argc, argv);
     if (args.value(0) == QLatin1String("resume")) return resume(args.value(1, QStringLiteral("11")).toInt());
     if (args.value(0) == QLatin1String("startup"))
         return startup(args.value(1, QStringLiteral("11")).toInt());
     if (args.value(0) == QLatin1String("roll"))
-        return roll(args.value(1), args.value(2, QStringLiteral("3")).toInt());
+        return roll(args.value(1), args.value(2, QStringLiteral("3")).toInt(),
+                    args.value(3) == QLatin1String("full"));
     std::fprintf(stderr,
                  "usage: bench-prize-draw startup [rounds] | roll <X server pid> [rounds] | stop [events] | "
                  "resume [rounds] | participants [rounds]\n");

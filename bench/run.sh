@@ -15,3 +15,13 @@ build/default/bench/bench-prize-draw roll "$server" 3
 build/default/bench/bench-prize-draw stop 20
 build/default/bench/bench-prize-draw resume 11
 build/default/bench/bench-prize-draw participants 7
+
+# Full screen on a projector and at 4K, each on an X server of that size.
+for size in 1920x1080 3840x2160; do
+    display=:$((100 + RANDOM % 800))
+    Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+    big=$!
+    sleep 1
+    DISPLAY=$display build/default/bench/bench-prize-draw roll "$big" 3 full
+    kill $big
+done
