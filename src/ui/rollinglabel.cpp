@@ -1,6 +1,5 @@
 #include "rollinglabel.h"
 
-#include <QAccessible>
 #include <QEvent>
 #include <QPainter>
 #include <utility>
@@ -23,7 +22,7 @@ void RollingLabel::setRolling(bool rolling) {
 void RollingLabel::showNumber(const QString& number) {
     if (!m_rolling) {
         m_pending = QString();
-        setCaption(number);
+        setText(number);
         repaint();  // the number frozen on the screen is the one recorded
         return;
     }
@@ -38,18 +37,9 @@ void RollingLabel::showNumber(const QString& number) {
 
 void RollingLabel::showPending() {
     if (m_pending.isNull()) return;
-    setCaption(m_pending);
+    setText(m_pending);  // a screen reader hears of it from QLabel: at most once a frame, as painted
     m_pending = QString();
     m_sinceFrame.start();
-}
-
-void RollingLabel::setCaption(const QString& caption) {
-    setText(caption);
-    // A screen reader's name for the label is what it shows, told as it changes: at most once a frame.
-    if (QAccessible::isActive()) {
-        QAccessibleEvent changed(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&changed);
-    }
 }
 
 const QPixmap& RollingLabel::digit(int d, qreal height, qreal pad) {

@@ -29,7 +29,6 @@ protected:
 
 private:
     void showPending();
-    void setCaption(const QString& caption);
     bool drawDigits(QPainter& painter);
     const QPixmap& digit(int d, qreal height, qreal pad);
 
