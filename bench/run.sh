@@ -25,3 +25,24 @@ for size in 1920x1080 3840x2160; do
     DISPLAY=$display build/default/bench/bench-prize-draw roll "$big" 3 full
     kill $big
 done
+
+# Rolling with the accessibility bridge on and a screen reader listening to every name change, on a private
+# session bus with its own accessibility bus.
+dbus-run-session -- bash -c '
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    display=:$((100 + RANDOM % 800))
+    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    server=$!
+    sleep 1
+    /usr/bin/python3 -c "
+import gi
+gi.require_version(\"Atspi\", \"2.0\")
+from gi.repository import Atspi
+listener = Atspi.EventListener.new(lambda event: None)
+listener.register(\"object:property-change:accessible-name\")
+Atspi.event_main()" &
+    reader=$!
+    sleep 1
+    echo "with a screen reader listening:"
+    DISPLAY=$display QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 build/default/bench/bench-prize-draw roll "$server" 3
+    kill $reader $server'
