@@ -211,12 +211,14 @@ void TestCrash::killedAtRandomThroughAWholeEvent() {
         QCOMPARE(state.value("enabled").toBool(), stops < 60);
         ended = stops == 60;
         if (!ended) killsBeforeTheEnd = kills;
-        // A saved list is one that a save set out to write, whole.
+        // A saved list is one that a save set out to write, whole. The file is remembered, unless the kill
+        // came between the file's rename and the journal's record of it: then the next save asks for the file
+        // again, and nothing is lost.
+        const QString remembered = state.value("saveFileName").toString();
+        QVERIFY(remembered.isEmpty() || remembered == listFile);
         QFile saved(listFile);
-        if (saved.open(QIODevice::ReadOnly)) {
+        if (saved.open(QIODevice::ReadOnly))
             QVERIFY2(contents.count(digest(saved.readAll())), "the saved list is not one that was saved");
-            QCOMPARE(state.value("saveFileName").toString(), listFile);
-        }
 
         // Killed at a moment of chance: just as a stop or a save begins, or anywhere.
         // 0: as a stop begins, 1: as the save the child makes first begins, 2: anywhere.
