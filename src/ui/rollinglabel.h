@@ -30,11 +30,11 @@ protected:
 private:
     void showPending();
     bool drawDigits(QPainter& painter);
-    const QPixmap& digit(int d, qreal height, qreal pad);
+    const QPixmap& digit(int d, int height, int pad);  // in device pixels
 
     bool m_rolling = false;
     QString m_pending;
     QTimer m_frame;
     QElapsedTimer m_sinceFrame;
-    std::array<QPixmap, 10> m_digits;  // rendered when first shown
+    std::array<QPixmap, 10> m_digits;  // rendered when first shown, in device pixels
 };
