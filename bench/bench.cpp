@@ -7,6 +7,7 @@
 //   bench-prize-draw stop [events]         what the journal adds to a stop, median and worst
 //   bench-prize-draw resume [rounds]       start-up with a whole event's journal to resume, and without
 //   bench-prize-draw participants [rounds] start-up and a stop with 100 and with 100,000 participants
+//   bench-prize-draw pick                  a re-seed and a pick of the program's generator
 //
 // Each measurement runs in a fresh child process (this program again, with --child).
 
@@ -349,6 +350,22 @@ int resume(int rounds) {
     return 0;
 }
 
+// A re-seed from the operating system's entropy and one pick, as every tick makes them.
+int pick() {
+    platform::ReseededRandom random;
+    const int picks = 200000;
+    int sum = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < picks; ++i) {
+        random.reseed();
+        sum += random.between(1, 100);
+    }
+    const double each = clock.nsecsElapsed() / 1e3 / picks;
+    std::printf("a re-seed and a pick: %.2f us (goal <= 2 us; checksum %d)\n", each, sum % 7);
+    return 0;
+}
+
 // An event file of so many participants, with a participants file beside it.
 QString eventOf(const QString& folder, int participants) {
     QDir().mkpath(folder);
@@ -427,6 +444,7 @@ int main(int argc, char* argv[]) {
     }
     QCoreApplication app(argc, argv);
     if (args.value(0) == QLatin1String("resume")) return resume(args.value(1, QStringLiteral("11")).toInt());
+    if (args.value(0) == QLatin1String("pick")) return pick();
     if (args.value(0) == QLatin1String("startup"))
         return startup(args.value(1, QStringLiteral("11")).toInt());
     if (args.value(0) == QLatin1String("roll"))
@@ -434,6 +452,6 @@ int main(int argc, char* argv[]) {
                     args.value(3) == QLatin1String("full"));
     std::fprintf(stderr,
                  "usage: bench-prize-draw startup [rounds] | roll <X server pid> [rounds] | stop [events] | "
-                 "resume [rounds] | participants [rounds]\n");
+                 "resume [rounds] | participants [rounds] | pick\n");
     return 2;
 }

@@ -10,11 +10,13 @@ server=$!
 trap 'kill $server' EXIT
 sleep 1
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
-build/default/bench/bench-prize-draw startup 11
+# Start-up as on a desktop, which has a session bus (without one, each start spawns its own).
+dbus-run-session -- build/default/bench/bench-prize-draw startup 11
 build/default/bench/bench-prize-draw roll "$server" 3
 build/default/bench/bench-prize-draw stop 20
 build/default/bench/bench-prize-draw resume 11
 build/default/bench/bench-prize-draw participants 7
+build/default/bench/bench-prize-draw pick
 
 # Full screen on a projector and at 4K, each on an X server of that size.
 for size in 1920x1080 3840x2160; do
