@@ -13,6 +13,15 @@
 #include <QScreen>
 #include <QTest>
 
+namespace {
+struct Rig {
+    ScriptedDialogs dialogs;
+    platform::DiskFileSystem files;
+    FixedSeedRandom random{8};
+    ui::MainWindow window{{&dialogs, &files, &random}};
+};
+}  // namespace
+
 class TestBigScreen : public QObject {
     Q_OBJECT
 private slots:
@@ -28,10 +37,8 @@ private:
 };
 
 void TestBigScreen::everyControlOnTheScreen() {
-    ScriptedDialogs dialogs;
-    platform::DiskFileSystem files;
-    FixedSeedRandom random(8);
-    ui::MainWindow window({&dialogs, &files, &random});
+    Rig rig;
+    ui::MainWindow& window = rig.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -52,10 +59,8 @@ void TestBigScreen::everyControlOnTheScreen() {
 }
 
 void TestBigScreen::numberSharpInFullScreen() {
-    ScriptedDialogs dialogs;
-    platform::DiskFileSystem files;
-    FixedSeedRandom random(8);
-    ui::MainWindow window({&dialogs, &files, &random});
+    Rig rig;
+    ui::MainWindow& window = rig.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.toggleFullScreen();

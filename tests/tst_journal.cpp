@@ -6,6 +6,7 @@
 #include "records/journal.h"
 #include "records/journalfolder.h"
 #include "scripteddialogs.h"
+#include "smalldisk.h"
 #include "ui/mainwindow.h"
 #include "ui/program.h"
 #include "ui/winnerlistcommands.h"
@@ -54,10 +55,6 @@ void write(const QString& path, const QByteArray& bytes) {
 
 bool isRoot() {
     return geteuid() == 0;
-}
-
-bool run(const QString& program, const QStringList& arguments) {
-    return QProcess::execute(program, arguments) == 0;
 }
 
 // Runs the current test function again as an ordinary user, for whom permission bits stop a write.
@@ -474,33 +471,18 @@ void TestJournal::unwritableFolder() {
 
 void TestJournal::fullDisk() {
     if (!isRoot()) QSKIP("mounting a small tmpfs needs root");
+    SmallDisk disk(64);
+    if (!disk.isMounted()) QSKIP("this machine does not let the test mount a tmpfs");
     QTemporaryDir dir;
-    const QString disk = dir.filePath(QStringLiteral("disk"));
-    QVERIFY(QDir().mkpath(disk));
-    if (!run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                       QStringLiteral("size=64k"), QStringLiteral("tmpfs"), disk}))
-        QSKIP("this machine does not let the test mount a tmpfs");
-    const auto unmount = qScopeGuard([&] { run(QStringLiteral("umount"), {disk}); });
-
-    // Fill the disk to the last byte, before the journal is made.
-    const QString fillerName = disk + QStringLiteral("/filler");
-    {
-        QFile filler(fillerName);
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(64, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-        while (filler.write("x", 1) == 1) {
-        }
-    }
+    QVERIFY(disk.fill());  // to the last byte, before the journal is made
     Rig rig;
-    rig.window.openJournal(disk + QStringLiteral("/journals"));
+    rig.window.openJournal(disk.path() + QStringLiteral("/journals"));
     rig.dialogs.files.push_back(dir.filePath(QStringLiteral("名单.txt")));
     for (int i = 0; i < 20; ++i) rig.drawOnce();
     QCOMPARE(rig.warnings(), 1);
     QCOMPARE(rig.window.winnerList().shownLines().size(), 40);
 
-    QVERIFY(QFile::remove(fillerName));
+    QVERIFY(disk.empty());
     for (int i = 0; i < 40; ++i) rig.drawOnce();
     const QString journal = rig.window.journal()->fileName();
     const JournalContents contents = records::readJournal(journal, kIdentity);

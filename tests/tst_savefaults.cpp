@@ -3,6 +3,7 @@
 #include "fixedseedrandom.h"
 #include "platform/diskfilesystem.h"
 #include "scripteddialogs.h"
+#include "smalldisk.h"
 #include "ui/mainwindow.h"
 #include "ui/winnerlistcommands.h"
 
@@ -61,10 +62,6 @@ bool isRoot() {
 #else
     return false;
 #endif
-}
-
-bool run(const QString& program, const QStringList& arguments) {
-    return QProcess::execute(program, arguments) == 0;
 }
 
 // Checks one failed save: the message, the target as it was, the list kept, no temporary file left.
@@ -179,30 +176,16 @@ void TestSaveFaults::fullDisk() {
     QFETCH(bool, known);
     QFETCH(int, freeBytes);
     QFETCH(int, entries);
-    // A small disk of our own: never a save to /dev/full as root, which would replace the device.
     if (!isRoot()) QSKIP("mounting a small tmpfs needs root");
-    QTemporaryDir dir;
-    const QString disk = dir.filePath(QStringLiteral("disk"));
-    QVERIFY(QDir().mkpath(disk));
-    if (!run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                       QStringLiteral("size=64k"), QStringLiteral("tmpfs"), disk}))
-        QSKIP("this machine does not let the test mount a tmpfs");
-    const auto unmount = qScopeGuard([&] { run(QStringLiteral("umount"), {disk}); });
+    SmallDisk disk(64);
+    if (!disk.isMounted()) QSKIP("this machine does not let the test mount a tmpfs");
 
-    const QString target = disk + QStringLiteral("/名单.txt");
+    const QString target = disk.path() + QStringLiteral("/名单.txt");
     Rig rig(2);
     givePrevious(rig, target, known);
     if (QTest::currentTestFailed()) return;
     // Fill the disk but for freeBytes, then save the list.
-    {
-        QFile filler(disk + QStringLiteral("/filler"));
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(512, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-    }
-    const QString filler = disk + QStringLiteral("/filler");
-    QVERIFY(QFile::resize(filler, QFileInfo(filler).size() - freeBytes));
+    QVERIFY(disk.fill(freeBytes));
     for (int i = 0; i < entries; ++i)
         rig.window.winnerList().append({i, QStringLiteral("纪念奖"), QString::number(1000 + i % 9000)});
 
