@@ -5,6 +5,7 @@
 #include "platform/gbk.h"
 #include "platform/qtdialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -24,6 +25,7 @@ private slots:
     void realMessageBoxAnswers_data();
     void realMessageBoxAnswers();
     void fileDialogSettings();
+    void qtSpeaksChinese();
 };
 
 void TestPlatform::gbkLines_data() {
@@ -124,6 +126,15 @@ void TestPlatform::fileDialogSettings() {
     QCOMPARE(dialog->defaultSuffix(), QString());
     QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("抽奖名单"));
     QVERIFY(dialog->windowModality() != Qt::NonModal);
+}
+
+void TestPlatform::qtSpeaksChinese() {
+    // Qt's own buttons are in Simplified Chinese, whatever the system's language, from the first box on.
+    platform::QtDialogs dialogs(nullptr, QStringLiteral("抽奖程序"));
+    const auto box = dialogs.makeMessageBox(QStringLiteral("？"), platform::MessageCode::YesNoQuestion, {});
+    QVERIFY2(box->button(QMessageBox::Yes)->text().contains(QStringLiteral("是")),
+             qPrintable(box->button(QMessageBox::Yes)->text()));
+    QVERIFY(box->button(QMessageBox::No)->text().contains(QStringLiteral("否")));
 }
 
 int main(int argc, char** argv) {

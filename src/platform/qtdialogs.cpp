@@ -1,11 +1,27 @@
 #include "qtdialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace platform {
 namespace {
+
+// Qt's own buttons and dialogs speak Simplified Chinese, whatever the system's language. Loaded with the
+// first dialog, not before the first frame.
+void speakChinese() {
+    static const bool loaded = [] {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (!translator->load(QStringLiteral("qtbase_zh_CN"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            return false;
+        return QCoreApplication::installTranslator(translator);
+    }();
+    Q_UNUSED(loaded);
+}
 
 // Qt's own file dialog reads a name with a double quote in it as a list of quoted names, so that
 // say "hi".txt would be saved as hi. A save takes one name, as typed.
@@ -33,6 +49,7 @@ QtDialogs::QtDialogs(QWidget* parent, QString defaultTitle)
 
 std::unique_ptr<QMessageBox> QtDialogs::makeMessageBox(const QString& text, MessageCode code,
                                                        const QString& title) const {
+    speakChinese();
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (code) {
@@ -74,6 +91,7 @@ Answer QtDialogs::messageBox(const QString& text, MessageCode code, const QStrin
 }
 
 std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings& settings) const {
+    speakChinese();
     auto dialog = std::make_unique<SaveFileDialog>(m_parent, settings.title, settings.initialDirectory);
     const bool save = settings.type == FileDialogType::Save;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -7,18 +7,12 @@
 #include "records/journalfolder.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLockFile>
-#include <QTranslator>
 #include <cstdio>
 
 namespace ui {
 
 Program::Program(draw::Event event) {
-    // The program speaks Simplified Chinese whatever the system's language: Qt's own buttons and dialogs too.
-    auto* translator = new QTranslator(qApp);
-    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
     installFontSubstitutes();
     m_window = std::make_unique<MainWindow>(MainWindow::Platform{}, std::move(event));
     QObject::connect(m_window.get(), &MainWindow::exitRequested, qApp, [] { QCoreApplication::exit(0); });
