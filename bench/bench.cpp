@@ -135,14 +135,14 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
             label->resize(1024, 200);
         }
     }
-    window->show();
+    // Full screen from the start, as with --full-screen, or the window.
+    if (full && real)
+        real->window().toggleFullScreen();
+    else if (full)
+        window->showFullScreen();
+    else
+        window->show();
     if (resuming) resuming->openJournal(journals);
-    if (full) {
-        if (real)
-            real->window().toggleFullScreen();
-        else
-            window->showFullScreen();
-    }
 
     if (what.startsWith(QLatin1String("startup"))) {
         Counter exposed(window->windowHandle(), QEvent::Expose);

@@ -11,6 +11,10 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("抽奖程序"));
     parser.addHelpOption();
+    const QCommandLineOption fullScreen(
+        QStringLiteral("full-screen"),
+        QStringLiteral("Open in full screen, as on a projector (F11 leaves it)."));
+    parser.addOption(fullScreen);
     parser.addPositionalArgument(QStringLiteral("event"),
                                  QStringLiteral("An event file (TOML); without one, the built-in event."),
                                  QStringLiteral("[EVENT.toml]"));
@@ -27,5 +31,7 @@ int main(int argc, char* argv[]) {
         }
         event = std::get<draw::Event>(std::move(loaded));
     }
-    return ui::Program(std::move(event)).run();
+    ui::Program program(std::move(event));
+    program.setFullScreen(parser.isSet(fullScreen));
+    return program.run();
 }

@@ -37,7 +37,10 @@ int Program::run() {
     }
     // The projector stays lit between two prizes for as long as the program runs.
     m_awake = std::make_unique<platform::ScreenAwake>();
-    m_window->show();
+    if (m_fullScreen)
+        m_window->toggleFullScreen();
+    else
+        m_window->show();
     m_window->openJournal(journals.path());
     return QApplication::exec();
 }

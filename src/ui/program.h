@@ -25,6 +25,9 @@ public:
 
     MainWindow& window() { return *m_window; }
 
+    // Opens in full screen instead of the window, as on a projector.
+    void setFullScreen(bool fullScreen) { m_fullScreen = fullScreen; }
+
     // Says what is wrong with an event file, in a message box and on standard error.
     static void reportEventFileError(const QString& message);
 
@@ -35,6 +38,7 @@ public:
 private:
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<platform::ScreenAwake> m_awake;
+    bool m_fullScreen = false;
 };
 
 }  // namespace ui
