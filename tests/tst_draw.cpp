@@ -313,7 +313,7 @@ void TestDraw::replayRefusesWhatDoesNotFit_data() {
     const Stop first{1, QStringLiteral("纪念奖"), QStringLiteral("6481")};
     QTest::newRow("position out of turn") << QList<draw::Entry>{Stop{2, QStringLiteral("纪念奖"), "6481"}};
     QTest::newRow("another prize") << QList<draw::Entry>{Stop{1, QStringLiteral("一等奖"), "6481"}};
-    QTest::newRow("not a participant") << QList<draw::Entry>{Stop{1, QStringLiteral("纪念奖"), "4063"}};
+    QTest::newRow("not a participant") << QList<draw::Entry>{Stop{1, QStringLiteral("纪念奖"), "1000"}};
     QTest::newRow("the same winner twice")
         << QList<draw::Entry>{first, draw::Cleared{}, Stop{2, QStringLiteral("纪念奖"), "6481"}};
     QTest::newRow("a closing stop too early")

@@ -394,7 +394,7 @@ void TestJournal::setsAsideWhatCannotBeTrusted() {
     write(dir.filePath(QStringLiteral("2026-01-03_10-00-00.journal")), QByteArray());
     // A journal whose stops this event never made.
     write(dir.filePath(QStringLiteral("2026-01-04_10-00-00.journal")),
-          records::journalHeader(kStarted, kIdentity) + stopLine(1, "4063"));
+          records::journalHeader(kStarted, kIdentity) + stopLine(1, "1000"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("2026-01-05_10-00-00.journal"))));
     write(dir.filePath(QStringLiteral("2026-01-06_10-00-00.journal")),
           records::journalHeader(kStarted, kIdentity) + stopLine(1, "6481") +
