@@ -226,7 +226,7 @@ void TestJournal::damaged_data() {
         << 0;
     QTest::newRow("another event's") << records::journalHeader(kStarted, QByteArray(64, 'a')) +
                                             lines.mid(1).join()
-                                     << Verdict::OtherEvent << 0 << 0;
+                                     << Verdict::OtherEvent << 3 << 0;
     QTest::newRow("empty") << QByteArray() << Verdict::Empty << 0 << 0;
     QTest::newRow("the header cut short") << lines.first().left(20) << Verdict::Empty << 0 << 0;
     QTest::newRow("binary garbage") << QByteArray(
@@ -399,10 +399,14 @@ void TestJournal::setsAsideWhatCannotBeTrusted() {
     write(dir.filePath(QStringLiteral("2026-01-06_10-00-00.journal")),
           records::journalHeader(kStarted, kIdentity) + stopLine(1, "6481") +
               records::journalLine(records::CleanExit{}));
+    // Another event's archive: not a word about it.
+    write(dir.filePath(QStringLiteral("2026-01-07_10-00-00.journal")),
+          records::journalHeader(kStarted, QByteArray(64, 'c')) + stopLine(1, "6481") +
+              records::journalLine(records::CleanExit{}));
 
     Rig rig;
     rig.window.openJournal(dir.path());
-    QCOMPARE(int(rig.dialogs.boxes.size()), 1);  // one word to the operator, and no question
+    QCOMPARE(int(rig.dialogs.boxes.size()), 2);  // a word on each kind, and no question
     const auto& box = rig.dialogs.boxes.front();
     QCOMPARE(box.code, platform::MessageCode::OkWarning);
     QCOMPARE(box.text.split(QStringLiteral("\r\n")),
@@ -410,17 +414,23 @@ void TestJournal::setsAsideWhatCannotBeTrusted() {
                           "2026-01-05_10-00-00.journal.unreadable：无法读取",
                           "2026-01-04_10-00-00.journal.damaged：记录与这场活动不符",
                           "2026-01-03_10-00-00.journal.empty：没有一条完整的记录",
-                          "2026-01-02_10-00-00.journal.other-event：属于另一场活动",
                           "2026-01-01_10-00-00.journal.damaged：第 2 行已损坏"}));
+    // Another event left unfinished is never set aside: started with its own file, the program resumes it.
+    QCOMPARE(rig.dialogs.boxes.back().text,
+             QStringLiteral("另一场活动的抽奖没有正常结束，它的记录留在原处：\r\n"
+                            "2026-01-02_10-00-00.journal（开始于 2026-12-18 19:30）\r\n"
+                            "要接着那场抽奖，请用那场活动的活动文件启动程序。"));
     QCOMPARE(filesIn(dir.path()),
-             (QStringList{"2026-01-01_10-00-00.journal.damaged", "2026-01-02_10-00-00.journal.other-event",
+             (QStringList{"2026-01-01_10-00-00.journal.damaged", "2026-01-02_10-00-00.journal",
                           "2026-01-03_10-00-00.journal.empty", "2026-01-04_10-00-00.journal.damaged",
-                          "2026-01-05_10-00-00.journal.unreadable", "2026-01-06_10-00-00.journal"}));
+                          "2026-01-05_10-00-00.journal.unreadable", "2026-01-06_10-00-00.journal",
+                          "2026-01-07_10-00-00.journal"}));
     QCOMPARE(rig.window.draw().state().numberPool.size(), 100);
-    // Set aside once, and then left alone.
+    // Set aside once, and then left alone; the other event is still waiting for its file.
     Rig again;
     again.window.openJournal(dir.path());
-    QCOMPARE(int(again.dialogs.boxes.size()), 0);
+    QCOMPARE(int(again.dialogs.boxes.size()), 1);
+    QVERIFY(again.dialogs.boxes.front().text.startsWith(QStringLiteral("另一场活动")));
 }
 
 void TestJournal::unwritableFolder() {

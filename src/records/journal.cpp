@@ -151,6 +151,7 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
     QList<QByteArray> lines = bytes.split('\n');
     lines.removeLast();
     qint64 offset = 0;
+    bool otherEvent = false;
     for (int i = 0; i < lines.size(); ++i) {
         const auto f = fields(lines.at(i));
         const bool last = i == lines.size() - 1 && offset + lines.at(i).size() + 1 == bytes.size();
@@ -170,10 +171,8 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
                 return contents;
             }
             contents.started = QDateTime::fromString(f->at(2), Qt::ISODateWithMs);
-            if (f->at(3) != QString::fromLatin1(identity)) {
-                contents.verdict = Verdict::OtherEvent;
-                return contents;
-            }
+            // Another event's journal is read through too, to tell whether that event is unfinished.
+            otherEvent = f->at(3) != QString::fromLatin1(identity);
             contents.verdict = Verdict::Unfinished;
         } else if (!f || contents.verdict == Verdict::Finished || !take(*f, contents)) {
             if (last) break;  // the last line, torn by a power cut in the middle of its write: dropped
@@ -186,6 +185,10 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
         contents.trustedBytes = offset;
     }
     if (contents.trustedBytes == 0) contents.verdict = Verdict::Empty;
+    if (otherEvent) {
+        contents.finished = contents.verdict == Verdict::Finished;
+        contents.verdict = Verdict::OtherEvent;
+    }
     return contents;
 }
 

@@ -52,6 +52,7 @@ struct JournalContents {
     int winners = 0;             // stops that gave a prize
     qint64 trustedBytes = 0;     // the length of the part that holds whole records
     int damagedLine = 0;         // 1-based, for Damaged
+    bool finished = false;       // for OtherEvent: whether that event's program left cleanly
 };
 
 JournalContents readJournal(const QString& path, const QByteArray& identity);

@@ -28,7 +28,9 @@ QList<JournalFolder::Found> JournalFolder::unfinished(const QByteArray& identity
     for (const QString& name : names) {
         const QString path = m_path + QLatin1Char('/') + name;
         JournalContents contents = readJournal(path, identity);
-        if (contents.verdict != JournalContents::Verdict::Finished) found.append({path, std::move(contents)});
+        const bool finished = contents.verdict == JournalContents::Verdict::Finished ||
+                              (contents.verdict == JournalContents::Verdict::OtherEvent && contents.finished);
+        if (!finished) found.append({path, std::move(contents)});
     }
     return found;
 }

@@ -31,7 +31,8 @@ public:
     // taken over, and a folder where no lock can be made (it cannot be written) stops nothing.
     std::unique_ptr<QLockFile> lock() const;
 
-    // Every journal that did not end with a clean exit, newest first; the damaged ones too.
+    // Every journal that did not end with a clean exit, newest first, other events' too; the damaged ones
+    // too.
     QList<Found> unfinished(const QByteArray& identity) const;
 
     // Renames a journal so that its name ends in "." and why; the new name, or empty if it could not.

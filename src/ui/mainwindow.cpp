@@ -292,6 +292,7 @@ void MainWindow::openJournal(const QString& folder) {
         setAside << QFileInfo(name.isEmpty() ? found.path : name).fileName() + QStringLiteral("：") + reason;
     };
     std::optional<records::JournalFolder::Found> resumable;
+    QStringList otherEvents;
     for (const auto& found : journals.unfinished(identity)) {
         const auto& contents = found.contents;
         switch (contents.verdict) {
@@ -318,7 +319,10 @@ void MainWindow::openJournal(const QString& folder) {
                 putAside(found, QStringLiteral("other-version"), QStringLiteral("由另一个版本的程序写成"));
                 break;
             case Verdict::OtherEvent:
-                putAside(found, QStringLiteral("other-event"), QStringLiteral("属于另一场活动"));
+                // Never set aside: started with its own event file, the program resumes it there.
+                otherEvents << QFileInfo(found.path).fileName() +
+                                   QStringLiteral("（开始于 %1）")
+                                       .arg(contents.started.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
                 break;
             case Verdict::Damaged:
                 putAside(found, QStringLiteral("damaged"),
@@ -336,6 +340,9 @@ void MainWindow::openJournal(const QString& folder) {
         m_dialogs->messageBox(
             kJournalsSetAside + QStringLiteral("\r\n") + setAside.join(QStringLiteral("\r\n")),
             platform::MessageCode::OkWarning, kJournalTitle);
+    if (!otherEvents.isEmpty())
+        m_dialogs->messageBox(kOtherEventUnfinished.arg(otherEvents.join(QStringLiteral("\r\n"))),
+                              platform::MessageCode::OkWarning, kJournalTitle);
 
     if (resumable) {
         const auto& contents = resumable->contents;

@@ -49,6 +49,9 @@ public:
     static inline const QString kJournalsSetAside =
         QStringLiteral("以下抽奖记录不能使用，已改名留在原处，没有删除：");
     static inline const QString kJournalTitle = QStringLiteral("抽奖记录");
+    static inline const QString kOtherEventUnfinished = QStringLiteral(
+        "另一场活动的抽奖没有正常结束，它的记录留在原处：\r\n%"
+        "1\r\n要接着那场抽奖，请用那场活动的活动文件启动程序。");
 
     // Doubles for tests; whatever is left null, the window makes its real one.
     struct Platform {
