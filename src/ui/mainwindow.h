@@ -5,8 +5,11 @@
 // The window is built from the table in layout.cpp and is the presenter of two pieces that know no widgets:
 // draw::Draw, the engine that says what each tick and click did, and records::WinnerList, the typed list of
 // winners that the list box shows. The window turns what happened into captions, colours, the end notice and
-// the save; WinnerListCommands does what the three small buttons do. Everything modal, the disk and the
-// random numbers come through the interfaces of platform/, so tests hand the window scripted doubles.
+// the save; WinnerListCommands does what the three small buttons do. Every stop, clearing and save goes to
+// the event's records::Journal first (a stop before it is shown), and openJournal() resumes an event that a
+// crash cut short. The keys of a remote, the black screen and full screen (applyScale of the same table)
+// are the window's too. Everything modal, the disk and the random numbers come through the interfaces of
+// platform/, so tests hand the window scripted doubles.
 
 #include "draw/draw.h"
 #include "records/journal.h"
