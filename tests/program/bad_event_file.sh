@@ -26,9 +26,9 @@ xdotool windowfocus --sync "$box" key Return
 status=0
 wait "$pid" || status=$?
 
-expected="活动文件有误，抽奖没有开始：
-$work/event.toml，第 1 行第 15 列：未知的键“organisaton”"
-if [ "$(grep -v XDG_RUNTIME "$work/stderr")" != "$expected" ]; then
+# The message, each of its lines as a line of its own (the platform may say things of its own around it).
+if ! grep -qxF "活动文件有误，抽奖没有开始：" "$work/stderr" ||
+   ! grep -qxF "$work/event.toml，第 1 行第 15 列：未知的键“organisaton”" "$work/stderr"; then
     echo "FAIL: standard error said:"; cat "$work/stderr"; exit 1
 fi
 [ "$status" -eq 2 ] || { echo "FAIL: exit status $status"; exit 1; }
