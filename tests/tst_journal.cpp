@@ -539,6 +539,11 @@ void TestJournal::cleanExitLeavesAnArchive() {
     next.window.openJournal(dir.path());
     QCOMPARE(int(next.dialogs.boxes.size()), 0);  // nothing to resume, nothing set aside
     QCOMPARE(filesIn(dir.path()), QStringList{QFileInfo(journal).fileName()});
+
+    // A run that did nothing leaves nothing, not even a journal of its exit.
+    next.dialogs.answers.push_back(Answer::Yes);
+    next.click(u"退出");
+    QCOMPARE(filesIn(dir.path()), QStringList{QFileInfo(journal).fileName()});
 }
 
 void TestJournal::programRunsWithTheJournal() {

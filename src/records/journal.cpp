@@ -199,6 +199,7 @@ Journal::Journal(QString path, qint64 trustedBytes)
     : m_folder(QFileInfo(path).absolutePath()), m_path(std::move(path)), m_size(trustedBytes) {}
 
 bool Journal::record(const JournalRecord& record) {
+    ++m_records;
     m_pending += journalLine(record);
     return flush();
 }

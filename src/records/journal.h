@@ -73,6 +73,9 @@ public:
     // True when this record and every one before it are on the disk.
     bool record(const JournalRecord& record);
 
+    // Whether anything was recorded: a run that did nothing leaves no journal, not even of its exit.
+    bool hasRecords() const { return m_records > 0; }
+
     // The journal's file; empty before it is made.
     QString fileName() const { return m_path; }
     QString folder() const { return m_folder; }
@@ -87,6 +90,7 @@ private:
     QFile m_file;
     qint64 m_size = 0;
     QByteArray m_pending;
+    int m_records = 0;
 };
 
 }  // namespace records

@@ -277,7 +277,7 @@ void MainWindow::save() {
 
 void MainWindow::leave() {
     m_leaving = true;
-    journal(records::CleanExit{});
+    if (m_journal && m_journal->hasRecords()) journal(records::CleanExit{});
     emit exitRequested();
 }
 
