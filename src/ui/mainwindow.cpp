@@ -43,6 +43,11 @@ T& ownOrGiven(T* given, std::unique_ptr<T>& own, auto make) {
     return *own;
 }
 
+// The scale at which the design's 1024 x 800 fills an area, as large as it fits.
+qreal fillScale(QSize area) {
+    return std::min(area.width() / qreal(kWindowSize.width()), area.height() / qreal(kWindowSize.height()));
+}
+
 QIcon programIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 256})
@@ -177,8 +182,7 @@ void MainWindow::setScale(qreal scale, QPoint offset) {
 }
 
 qreal MainWindow::fitScale(QSize area) {
-    return std::min(
-        {1.0, area.width() / qreal(kWindowSize.width()), area.height() / qreal(kWindowSize.height())});
+    return std::min(1.0, fillScale(area));
 }
 
 void MainWindow::sizeWindowed() {
@@ -194,8 +198,7 @@ void MainWindow::toggleFullScreen() {
     if (isFullScreen()) {
         showNormal();
         sizeWindowed();
-        m_shown = false;  // the frame is measured again
-        QTimer::singleShot(0, this, [this] { showEvent(nullptr); });
+        QTimer::singleShot(0, this, &MainWindow::fitFrame);  // the frame is measured again
         return;
     }
     setMinimumSize(0, 0);
@@ -207,8 +210,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!isFullScreen()) return;
     // The whole layout scaled uniformly, centred; the margins are the window's own background.
-    const qreal scale =
-        std::min(width() / qreal(kWindowSize.width()), height() / qreal(kWindowSize.height()));
+    const qreal scale = fillScale(size());
     const QSize used = kWindowSize * scale;
     setScale(scale, QPoint((width() - used.width()) / 2, (height() - used.height()) / 2));
 }
@@ -411,11 +413,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
-    if (event) QWidget::showEvent(event);
+    QWidget::showEvent(event);
     if (std::exchange(m_shown, true)) return;
     QTimer::singleShot(0, this, [this] {
         // Set once the first frame is up: decoding the icon's five images would only hold it up.
-        if (windowIcon().availableSizes().size() < 5) setWindowIcon(programIcon());
+        setWindowIcon(programIcon());
         fitFrame();
     });
 }
