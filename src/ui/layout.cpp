@@ -141,7 +141,7 @@ W* prepared(W* widget, const ControlSpec& spec) {
     return widget;
 }
 
-QWidget* makeWidget(const ControlSpec& spec, QWidget& window, const QPixmap& mascot) {
+QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
     switch (spec.kind) {
         case ControlKind::NumberLabel:
         case ControlKind::NotesLabel:
@@ -157,14 +157,11 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window, const QPixmap& mas
             label->setAlignment(spec.alignment);
             label->setWordWrap(spec.wordWrap);
             label->setTextFormat(Qt::PlainText);
-            applyDecoration(*label, spec.decoration);
             return label;
         }
         case ControlKind::PictureBox: {
             auto* box = prepared(new QLabel(&window), spec);
             box->setFrameStyle(QFrame::NoFrame);
-            box->setPixmap(
-                mascot.scaled(spec.geometry.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
             box->setAlignment(spec.alignment);
             return box;
         }
@@ -175,7 +172,7 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window, const QPixmap& mas
             return button;
         }
         case ControlKind::PictureButton: {
-            auto* button = prepared(new PictureButton(mascot, &window), spec);
+            auto* button = prepared(new PictureButton(&window), spec);
             button->setText(text(spec.text));
             button->setDefault(true);
             return button;
@@ -250,15 +247,11 @@ void applyScale(QWidget& window, qreal scale, QPoint offset) {
         applyFont(*widget, spec.font, scale);
         if (auto* label = qobject_cast<QLabel*>(widget); label && spec.kind != ControlKind::PictureBox)
             applyDecoration(*label, spec.decoration, scale);
-        if (spec.kind == ControlKind::PictureBox) {
-            // Drawn anew for the size, in device pixels, from the picture as large as it comes.
-            const qreal ratio = widget->devicePixelRatioF();
-            QPixmap picture =
-                QPixmap(QStringLiteral(":/art/mascot.jpg"))
-                    .scaled(widget->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            picture.setDevicePixelRatio(ratio);
-            static_cast<QLabel*>(widget)->setPixmap(picture);
-        }
+        // The pictures, drawn anew for their size in device pixels.
+        if (spec.kind == ControlKind::PictureBox)
+            static_cast<QLabel*>(widget)->setPixmap(mascotFor(widget->size(), widget->devicePixelRatioF()));
+        if (auto* button = qobject_cast<PictureButton*>(widget))
+            button->setPicture(mascotFor(button->faceSize(), button->devicePixelRatioF()));
     }
 }
 
@@ -277,7 +270,6 @@ platform::FileDialogSettings fileDialogAtCreation() {
 }
 
 void applyLayout(QWidget& window) {
-    const QPixmap mascot(QStringLiteral(":/art/mascot.jpg"));  // one picture for the button and the box
     std::vector<QWidget*> frontToBack;
     for (const ControlSpec& spec : kControls) {
         QObject* control = nullptr;
@@ -288,9 +280,7 @@ void applyLayout(QWidget& window) {
         } else if (spec.kind == ControlKind::FileDialog) {
             control = new FileDialogControl(&window);
         } else {
-            QWidget* widget = makeWidget(spec, window, mascot);
-            widget->setGeometry(spec.geometry);
-            applyFont(*widget, spec.font);
+            QWidget* widget = makeWidget(spec, window);
             applyColours(*widget, spec);
             // The buttons and the list box take the keyboard focus; nothing else does. A click on one of the
             // three small buttons leaves the focus where it was, so that the next Enter draws, as the
@@ -307,6 +297,8 @@ void applyLayout(QWidget& window) {
     }
     // Raising from the back leaves the first row of the table on top.
     for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it) (*it)->raise();
+    // Places, fonts, frames and pictures: the design, at scale 1.
+    applyScale(window, 1, {});
 }
 
 }  // namespace ui

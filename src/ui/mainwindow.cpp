@@ -175,7 +175,9 @@ void MainWindow::fitNumber() {
 }
 
 void MainWindow::setScale(qreal scale, QPoint offset) {
+    if (scale == m_scale && offset == m_offset) return;  // the layout stands so already
     m_scale = scale;
+    m_offset = offset;
     applyScale(*this, scale, offset);
     fitNumber();
     if (m_blackScreen->isVisible()) m_blackScreen->setGeometry(rect());

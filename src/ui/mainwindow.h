@@ -130,7 +130,8 @@ private:
     std::unique_ptr<records::Journal> m_journal;
     bool m_journalWorks = true;  // false from a failed write until one succeeds
     bool m_journalWarningDue = false;
-    qreal m_scale = 1;
+    qreal m_scale = 1;  // as applyLayout leaves the controls
+    QPoint m_offset;
     qreal m_numberFit = 1;  // how much the big number's font shrinks so that the longest staff number fits
     bool m_leaving = false;
     bool m_shown = false;

@@ -3,8 +3,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-PictureButton::PictureButton(const QPixmap& picture, QWidget* parent)
-    : QPushButton(parent), m_picture(picture) {}
+PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) {}
 
 void PictureButton::setPicture(const QPixmap& picture) {
     m_picture = picture;

@@ -7,7 +7,7 @@
 class PictureButton final : public QPushButton {
     Q_OBJECT
 public:
-    PictureButton(const QPixmap& picture, QWidget* parent = nullptr);
+    explicit PictureButton(QWidget* parent = nullptr);
 
     void setPicture(const QPixmap& picture);
     // The size the picture is shown at.
