@@ -60,6 +60,11 @@ bool isRoot() {
 // Runs the current test function again as an ordinary user, for whom permission bits stop a write.
 bool rerunAsOrdinaryUser(QString* failure) {
     QProcess child;
+    // The ordinary user may not read the files of root's build (a private temporary folder, say): the
+    // offscreen platform as it comes, with no configuration file of ours.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     QString function = QString::fromLatin1(QTest::currentTestFunction());
     if (QTest::currentDataTag()) function += QLatin1Char(':') + QString::fromLatin1(QTest::currentDataTag());

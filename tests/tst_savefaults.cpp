@@ -211,6 +211,11 @@ void TestSaveFaults::readOnly() {
         // Permission bits stop nothing for root: run this case again as an ordinary user.
         const QString row = QString::fromLatin1(QTest::currentDataTag());
         QProcess child;
+        // The ordinary user may not read the files of root's build (a private temporary folder, say): the
+        // offscreen platform as it comes, with no configuration file of ours.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QStringLiteral("setpriv"),
                     {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
