@@ -116,7 +116,7 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
         real = std::make_unique<ui::Program>(std::get<draw::Event>(std::move(loaded)));
         window = &real->window();
     } else if (what.startsWith(QLatin1String("startup-journal"))) {
-        ui::installFontSubstitutes();
+        ui::installFonts();
         resuming = std::make_unique<ui::MainWindow>(ui::MainWindow::Platform{&yes, nullptr, nullptr});
         window = resuming.get();
     } else if (program) {
@@ -429,12 +429,12 @@ int main(int argc, char* argv[]) {
     if (args.value(0) == QLatin1String("--child")) return child(argc, argv, args.value(1), args.value(2));
     if (args.value(0) == QLatin1String("participants")) {
         QApplication app(argc, argv);
-        ui::installFontSubstitutes();
+        ui::installFonts();
         return participants(args.value(1, QStringLiteral("7")).toInt());
     }
     if (args.value(0) == QLatin1String("stop")) {
         QApplication app(argc, argv);
-        ui::installFontSubstitutes();
+        ui::installFonts();
         return stop(args.value(1, QStringLiteral("20")).toInt());
     }
     if (args.value(0) == QLatin1String("roll")) {

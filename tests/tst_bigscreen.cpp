@@ -4,7 +4,6 @@
 #include "fixedseedrandom.h"
 #include "platform/diskfilesystem.h"
 #include "scripteddialogs.h"
-#include "ui/fonts.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
@@ -25,7 +24,6 @@ struct Rig {
 class TestBigScreen : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { ui::installFontSubstitutes(); }
     void everyControlOnTheScreen();
     void numberSharpInFullScreen();
 

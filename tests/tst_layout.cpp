@@ -3,11 +3,13 @@
 #include "fixedseedrandom.h"
 #include "platform/diskfilesystem.h"
 #include "scripteddialogs.h"
+#include "ui/fonts.h"
 #include "ui/layout.h"
 #include "ui/mainwindow.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
@@ -157,7 +159,10 @@ void TestLayout::controls() {
     if (face.isEmpty()) {
         QCOMPARE(font, QApplication::font(control));  // the platform's default GUI font
     } else {
-        QCOMPARE(font.family(), face);
+        // The design's face is drawn in the program's own face of that design, which is really there.
+        const QString own = face == u"宋体" || face == u"迷你简中倩" ? ui::kSerifFamily : ui::kSansFamily;
+        QCOMPARE(font.families().value(0), own);
+        QCOMPARE(QFontInfo(font).family(), own);
         QCOMPARE(font.pixelSize(), pixels);
         QCOMPARE(int(font.weight()), weight);
         QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());

@@ -65,7 +65,6 @@ private:
 
 void TestScreen::initTestCase() {
     QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "this test wants a real X server");
-    ui::installFontSubstitutes();
 }
 
 void TestScreen::init() {
@@ -131,16 +130,11 @@ void TestScreen::numberCentred() {
 void TestScreen::fontsAreSimplifiedChinese_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("family");
-    QTest::newRow("微软雅黑 on 标签5") << "标签5"
-                                       << "Noto Sans CJK SC";
-    QTest::newRow("宋体 on 退出") << "退出"
-                                  << "Noto Serif CJK SC";
-    QTest::newRow("迷你简中倩 on 奖") << "奖"
-                                      << "Noto Serif CJK SC";
-    QTest::newRow("迷你简中特广告 on 标签9") << "标签9"
-                                             << "Noto Sans CJK SC";
-    QTest::newRow("default font on 标签2") << "标签2"
-                                           << "Noto Sans CJK SC";
+    QTest::newRow("微软雅黑 on 标签5") << "标签5" << ui::kSansFamily;
+    QTest::newRow("宋体 on 退出") << "退出" << ui::kSerifFamily;
+    QTest::newRow("迷你简中倩 on 奖") << "奖" << ui::kSerifFamily;
+    QTest::newRow("迷你简中特广告 on 标签9") << "标签9" << ui::kSansFamily;
+    QTest::newRow("default font on 标签2") << "标签2" << ui::kSansFamily;
 }
 
 void TestScreen::fontsAreSimplifiedChinese() {

@@ -1,47 +1,71 @@
 #include "fonts.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QSet>
-#include <QStringList>
+#include <QResource>
 
 namespace ui {
 namespace {
-QSet<QString> g_available;
+
+struct Families {
+    QStringList sans;
+    QStringList serif;
+};
+
+Families& families() {
+    static Families installed;
+    return installed;
 }
 
-void installFontSubstitutes() {
-    const QString sans = QStringLiteral("Noto Sans CJK SC");
-    const QString serif = QStringLiteral("Noto Serif CJK SC");
-    const struct {
-        QString face;
-        QString substitute;
-    } faces[] = {
-        {QStringLiteral("微软雅黑"), sans},        // a plain sans-serif UI face
-        {QStringLiteral("宋体"), serif},           // the classic Song (Ming) face
-        {QStringLiteral("迷你简中倩"), serif},     // a slender display face: the serif's fine strokes
-        {QStringLiteral("迷你简中特广告"), sans},  // a heavy poster face: the sans' solid strokes
-    };
-    const QStringList installed = QFontDatabase::families();
-    for (const auto& [face, substitute] : faces) {
-        if (installed.contains(face)) {
-            g_available.insert(face);
-        } else if (installed.contains(substitute)) {
-            QFont::insertSubstitution(face, substitute);
-            g_available.insert(face);
+// The font file's bytes where they lie in the program, else a copy.
+QByteArray fontData(const QString& path) {
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The program's family, then the first of the system's faces of that design that is installed.
+QStringList withSystemFace(const QString& own, std::initializer_list<const char*> systemFaces) {
+    QStringList list{own};
+    for (const char* face : systemFaces) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(face))) {
+            list << QString::fromLatin1(face);
+            break;
         }
     }
-    // The default GUI font keeps its family and size, and draws Chinese with Simplified Chinese glyphs.
-    QFont font = QGuiApplication::font();
-    if (installed.contains(sans)) {
-        font.setFamilies({font.family(), sans});
-        QGuiApplication::setFont(font);
-    }
+    return list;
 }
 
-bool faceAvailable(const QString& face) {
-    return g_available.contains(face);
+}  // namespace
+
+void installFonts() {
+    Families& installed = families();
+    if (!installed.sans.isEmpty()) return;
+    for (const char* file : {"PrizeDrawSans-Regular", "PrizeDrawSans-Bold", "PrizeDrawSerif-Regular",
+                             "PrizeDrawSerif-Bold"}) {
+        const QString path = QStringLiteral(":/fonts/%1.otf").arg(QLatin1String(file));
+        if (QFontDatabase::addApplicationFontFromData(fontData(path)) < 0)
+            qWarning("The font %s could not be loaded", qUtf8Printable(path));
+    }
+    installed.sans = withSystemFace(kSansFamily, {"Noto Sans CJK SC", "Microsoft YaHei"});
+    installed.serif = withSystemFace(kSerifFamily, {"Noto Serif CJK SC", "SimSun"});
+
+    // The default GUI font keeps its size and is drawn in the program's sans-serif, Latin and Chinese alike.
+    QFont font = QGuiApplication::font();
+    font.setFamilies(installed.sans);
+    QGuiApplication::setFont(font);
+}
+
+QStringList familiesFor(const QString& face) {
+    installFonts();
+    // 宋体 is the classic Song (Ming) face, and 迷你简中倩 a slender display face: the serif's fine strokes.
+    // 微软雅黑 is a plain sans-serif UI face, and 迷你简中特广告 a heavy poster face: the sans' solid strokes.
+    if (face == u"宋体" || face == u"迷你简中倩") return families().serif;
+    return families().sans;
 }
 
 }  // namespace ui

@@ -81,10 +81,10 @@ void applyFont(QWidget& widget, const FontSpec& spec, qreal scale = 1) {
         }
         return;
     }
-    QFont font(text(spec.face));
-    // The face holds every character of the program's texts, so Qt need not look for fallback faces: that
-    // search is a large part of start-up.
-    if (faceAvailable(font.family())) font.setStyleStrategy(QFont::NoFontMerging);
+    // The program's own face for the one the design names, and the families behind it for characters it
+    // lacks: Qt need not search the system's fonts for a fallback, which is a large part of start-up.
+    QFont font;
+    font.setFamilies(familiesFor(text(spec.face)));
     font.setPixelSize(scaledPixels(spec.pixelHeight, scale));
     font.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);
     widget.setFont(font);
@@ -270,6 +270,7 @@ platform::FileDialogSettings fileDialogAtCreation() {
 }
 
 void applyLayout(QWidget& window) {
+    installFonts();  // before the first control takes the default font
     std::vector<QWidget*> frontToBack;
     for (const ControlSpec& spec : kControls) {
         QObject* control = nullptr;

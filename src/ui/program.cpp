@@ -13,7 +13,7 @@
 namespace ui {
 
 Program::Program(draw::Event event) {
-    installFontSubstitutes();
+    installFonts();
     m_window = std::make_unique<MainWindow>(MainWindow::Platform{}, std::move(event));
     QObject::connect(m_window.get(), &MainWindow::exitRequested, qApp, [] { QCoreApplication::exit(0); });
 }

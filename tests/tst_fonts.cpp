@@ -1,0 +1,156 @@
+// The program's own fonts: every character the window shows is in them, the rest is drawn by the system's.
+
+#include "fixedseedrandom.h"
+#include "platform/diskfilesystem.h"
+#include "scripteddialogs.h"
+#include "ui/fonts.h"
+#include "ui/mainwindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+// What a control shows, and the font it shows it in.
+QStringList shownTexts(QWidget& control) {
+    if (auto* label = qobject_cast<QLabel*>(&control)) return {label->text()};
+    if (auto* button = qobject_cast<QAbstractButton*>(&control)) return {button->text().remove(u'&')};
+    if (auto* box = qobject_cast<QGroupBox*>(&control)) return {box->title()};
+    if (auto* tabs = qobject_cast<QTabBar*>(&control)) {
+        QStringList texts;
+        for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
+        return texts;
+    }
+    if (auto* list = qobject_cast<QListView*>(&control)) {
+        QStringList texts;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            texts << list->model()->index(row, 0).data().toString();
+        return texts;
+    }
+    return {};
+}
+
+// The characters of text that the font's first family, alone, lacks.
+QString lacking(const QFont& font, const QString& text) {
+    QFont alone = font;
+    alone.setFamilies({font.families().value(0)});
+    alone.setStyleStrategy(QFont::NoFontMerging);
+    const QFontMetrics metrics(alone);
+    QString missing;
+    for (const char32_t c : text.toUcs4()) {
+        if (!QChar::isSpace(c) && !metrics.inFontUcs4(c)) missing += QString::fromUcs4(&c, 1);
+    }
+    return missing;
+}
+
+}  // namespace
+
+class TestFonts : public QObject {
+    Q_OBJECT
+private slots:
+    void everyCaptionInTheProgramsFaces();
+    void facesAreTheProgramsOwn_data();
+    void facesAreTheProgramsOwn();
+    void otherTextFallsBackToTheSystem();
+};
+
+void TestFonts::everyCaptionInTheProgramsFaces() {
+    // The whole built-in event, looking at every control after every click: captions change as it goes.
+    ScriptedDialogs dialogs;
+    platform::DiskFileSystem files;
+    FixedSeedRandom random{11};
+    ui::MainWindow window{{&dialogs, &files, &random}};
+    window.show();
+    auto* drawButton = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
+    QMap<QString, QString> missing;  // control: the characters its face lacks
+    int looked = 0;
+    const auto look = [&] {
+        for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            for (const QString& text : shownTexts(*control)) {
+                for (const QChar c : lacking(control->font(), text)) {
+                    QString& seen = missing[control->objectName()];
+                    if (!seen.contains(c)) seen += c;
+                }
+                ++looked;
+            }
+        }
+    };
+    look();
+    while (drawButton->isEnabled()) {
+        drawButton->click();
+        window.tick();
+        look();
+        drawButton->click();
+        look();
+    }
+    QVERIFY(looked > 1000);
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(QStringLiteral("add these to art/fonts/characters.txt and run art/fonts/make-subsets.py: ") +
+                        QStringList(missing.keys()).join(u' ') + u' ' + QStringList(missing.values()).join(u' ')));
+}
+
+void TestFonts::facesAreTheProgramsOwn_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("sans") << ui::kSansFamily << false << "PrizeDrawSans-Regular";
+    QTest::newRow("sans bold") << ui::kSansFamily << true << "PrizeDrawSans-Bold";
+    QTest::newRow("serif") << ui::kSerifFamily << false << "PrizeDrawSerif-Regular";
+    QTest::newRow("serif bold") << ui::kSerifFamily << true << "PrizeDrawSerif-Bold";
+}
+
+void TestFonts::facesAreTheProgramsOwn() {
+    // Each face is there under the program's name, in its real weight (not emboldened by Qt), and carries
+    // the original's copyright and licence.
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    QFETCH(QString, file);
+    ui::installFonts();
+    QVERIFY(QFontDatabase::styles(family).contains(bold ? QStringLiteral("Bold") : QStringLiteral("Regular")));
+    QFont font(family);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    QCOMPARE(QFontInfo(font).family(), family);
+    QCOMPARE(QFontInfo(font).styleName(), bold ? QStringLiteral("Bold") : QStringLiteral("Regular"));
+
+    QFile data(QStringLiteral(":/fonts/%1.otf").arg(file));
+    QVERIFY(data.open(QIODevice::ReadOnly));
+    const QByteArray bytes = data.readAll();
+    const auto utf16 = [](const char* text) {
+        QByteArray big;
+        for (const char* c = text; *c; ++c) big.append('\0').append(*c);
+        return big;
+    };
+    QVERIFY(bytes.contains(utf16("Adobe (http://www.adobe.com/)")));
+    QVERIFY(bytes.contains(utf16("licensed under the SIL Open Font License, Version 1.1")));
+    QVERIFY(!bytes.contains(utf16("Noto Sans CJK SC")) && !bytes.contains(utf16("Noto Serif CJK SC")));
+}
+
+void TestFonts::otherTextFallsBackToTheSystem() {
+    // An event file's names may hold characters the window itself never shows: the system's Noto CJK draws
+    // them, in the list's own size and weight.
+    ui::installFonts();
+    QVERIFY2(QFontDatabase::hasFamily(QStringLiteral("Noto Sans CJK SC")), "fonts-noto-cjk is not installed");
+    QFont font;
+    font.setFamilies(ui::familiesFor(QStringLiteral("微软雅黑")));
+    font.setPixelSize(14);
+    font.setBold(true);
+    for (const QString& name : {QStringLiteral("龚婧"), QStringLiteral("이준호"), QStringLiteral("髙橋")}) {
+        QVERIFY2(!lacking(font, name).isEmpty(), qPrintable(name));  // not in the program's face
+        const QFontMetrics metrics(font);
+        for (const char32_t c : name.toUcs4()) QVERIFY(metrics.inFontUcs4(c));
+    }
+}
+
+QTEST_MAIN(TestFonts)
+#include "tst_fonts.moc"
