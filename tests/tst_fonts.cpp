@@ -95,8 +95,9 @@ void TestFonts::everyCaptionInTheProgramsFaces() {
     }
     QVERIFY(looked > 1000);
     QVERIFY2(missing.isEmpty(),
-             qPrintable(QStringLiteral("add these to art/fonts/characters.txt and run art/fonts/make-subsets.py: ") +
-                        QStringList(missing.keys()).join(u' ') + u' ' + QStringList(missing.values()).join(u' ')));
+             qPrintable(
+                 QStringLiteral("add these to art/fonts/characters.txt and run art/fonts/make-subsets.py: ") +
+                 QStringList(missing.keys()).join(u' ') + u' ' + QStringList(missing.values()).join(u' ')));
 }
 
 void TestFonts::facesAreTheProgramsOwn_data() {
@@ -116,7 +117,8 @@ void TestFonts::facesAreTheProgramsOwn() {
     QFETCH(bool, bold);
     QFETCH(QString, file);
     ui::installFonts();
-    QVERIFY(QFontDatabase::styles(family).contains(bold ? QStringLiteral("Bold") : QStringLiteral("Regular")));
+    QVERIFY(
+        QFontDatabase::styles(family).contains(bold ? QStringLiteral("Bold") : QStringLiteral("Regular")));
     QFont font(family);
     font.setBold(bold);
     font.setStyleStrategy(QFont::NoFontMerging);

@@ -45,8 +45,8 @@ QStringList withSystemFace(const QString& own, std::initializer_list<const char*
 void installFonts() {
     Families& installed = families();
     if (!installed.sans.isEmpty()) return;
-    for (const char* file : {"PrizeDrawSans-Regular", "PrizeDrawSans-Bold", "PrizeDrawSerif-Regular",
-                             "PrizeDrawSerif-Bold"}) {
+    for (const char* file :
+         {"PrizeDrawSans-Regular", "PrizeDrawSans-Bold", "PrizeDrawSerif-Regular", "PrizeDrawSerif-Bold"}) {
         const QString path = QStringLiteral(":/fonts/%1.otf").arg(QLatin1String(file));
         if (QFontDatabase::addApplicationFontFromData(fontData(path)) < 0)
             qWarning("The font %s could not be loaded", qUtf8Printable(path));
@@ -62,8 +62,8 @@ void installFonts() {
 
 QStringList familiesFor(const QString& face) {
     installFonts();
-    // 宋体 is the classic Song (Ming) face, and 迷你简中倩 a slender display face: the serif's fine strokes.
-    // 微软雅黑 is a plain sans-serif UI face, and 迷你简中特广告 a heavy poster face: the sans' solid strokes.
+    // 宋体 is the classic Song (Ming) face, 迷你简中倩 a slender display face: the serif's fine strokes.
+    // 微软雅黑 is a plain sans-serif UI face, 迷你简中特广告 a heavy poster face: the sans' solid strokes.
     if (face == u"宋体" || face == u"迷你简中倩") return families().serif;
     return families().sans;
 }
