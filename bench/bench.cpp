@@ -14,6 +14,7 @@
 #include "draw/eventfile.h"
 #include "platform/dialogs.h"
 #include "platform/diskfilesystem.h"
+#include "platform/fontconfiguration.h"
 #include "platform/reseededrandom.h"
 #include "records/journal.h"
 #include "ui/fonts.h"
@@ -101,6 +102,9 @@ public:
 
 // The child: one window, bare or the program's, measured from inside.
 int child(int& argc, char** argv, const QString& what, const QString& journals) {
+    // The program starts as main() starts it; the bare windows as any Qt program does.
+    if (!what.contains(QLatin1String("bare")) && !what.endsWith(QLatin1String("text")))
+        platform::useOwnFontConfiguration();
     QApplication app(argc, argv);
     const bool program = what.contains(QLatin1String("program"));
     const bool full = what.endsWith(QLatin1String("-full"));

@@ -1,10 +1,12 @@
 #include "draw/eventfile.h"
+#include "platform/fontconfiguration.h"
 #include "ui/program.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
 int main(int argc, char* argv[]) {
+    platform::useOwnFontConfiguration();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("prize-draw"));  // names the folder of the journals
 

@@ -16,7 +16,10 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTabBar>
+#include <QTextLayout>
 #include <QTest>
 
 namespace {
@@ -61,6 +64,7 @@ private slots:
     void everyCaptionInTheProgramsFaces();
     void facesAreTheProgramsOwn_data();
     void facesAreTheProgramsOwn();
+    void otherTextFallsBackToTheSystem_data();
     void otherTextFallsBackToTheSystem();
 };
 
@@ -138,20 +142,43 @@ void TestFonts::facesAreTheProgramsOwn() {
     QVERIFY(!bytes.contains(utf16("Noto Sans CJK SC")) && !bytes.contains(utf16("Noto Serif CJK SC")));
 }
 
+void TestFonts::otherTextFallsBackToTheSystem_data() {
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("system");
+    QTest::newRow("a name in the list") << "微软雅黑" << "龚婧" << "Noto Sans CJK SC";
+    QTest::newRow("a Korean name") << "微软雅黑" << "이준호" << "Noto Sans CJK SC";
+    QTest::newRow("a prize's name") << "迷你简中倩" << "特别奖" << "Noto Serif CJK SC";
+}
+
 void TestFonts::otherTextFallsBackToTheSystem() {
-    // An event file's names may hold characters the window itself never shows: the system's Noto CJK draws
-    // them, in the list's own size and weight.
-    ui::installFonts();
-    QVERIFY2(QFontDatabase::hasFamily(QStringLiteral("Noto Sans CJK SC")), "fonts-noto-cjk is not installed");
-    QFont font;
-    font.setFamilies(ui::familiesFor(QStringLiteral("微软雅黑")));
-    font.setPixelSize(14);
+    // An event file's texts may hold characters the window itself never shows: the system's Noto CJK of the
+    // same kind draws them, in the control's own size and weight, and the program's face the rest.
+    QFETCH(QString, face);
+    QFETCH(QString, text);
+    QFETCH(QString, system);
+    QVERIFY2(QFontDatabase::hasFamily(system), "fonts-noto-cjk is not installed");
+    QFont font = ui::fontFor(face);
+    font.setPixelSize(24);
     font.setBold(true);
-    for (const QString& name : {QStringLiteral("龚婧"), QStringLiteral("이준호"), QStringLiteral("髙橋")}) {
-        QVERIFY2(!lacking(font, name).isEmpty(), qPrintable(name));  // not in the program's face
-        const QFontMetrics metrics(font);
-        for (const char32_t c : name.toUcs4()) QVERIFY(metrics.inFontUcs4(c));
+    QVERIFY(!lacking(font, text).isEmpty());  // not all in the program's face
+
+    QTextLayout layout(text + QStringLiteral("奖"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList drawnBy;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        QVERIFY(!run.glyphIndexes().contains(0));  // no empty box
+        QCOMPARE(run.rawFont().pixelSize(), 24);
+        QCOMPARE(run.rawFont().weight(), int(QFont::Bold));
+        drawnBy << run.rawFont().familyName();
     }
+    drawnBy.removeDuplicates();
+    drawnBy.sort();
+    QStringList expected{system, font.family()};
+    expected.sort();
+    QCOMPARE(drawnBy, expected);
 }
 
 QTEST_MAIN(TestFonts)

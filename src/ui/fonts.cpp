@@ -1,23 +1,12 @@
 #include "fonts.h"
 
 #include <QFile>
-#include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QResource>
 
 namespace ui {
 namespace {
-
-struct Families {
-    QStringList sans;
-    QStringList serif;
-};
-
-Families& families() {
-    static Families installed;
-    return installed;
-}
 
 // The font file's bytes where they lie in the program, else a copy.
 QByteArray fontData(const QString& path) {
@@ -43,29 +32,29 @@ QStringList withSystemFace(const QString& own, std::initializer_list<const char*
 }  // namespace
 
 void installFonts() {
-    Families& installed = families();
-    if (!installed.sans.isEmpty()) return;
+    static bool installed = false;
+    if (std::exchange(installed, true)) return;
     for (const char* file :
          {"PrizeDrawSans-Regular", "PrizeDrawSans-Bold", "PrizeDrawSerif-Regular", "PrizeDrawSerif-Bold"}) {
         const QString path = QStringLiteral(":/fonts/%1.otf").arg(QLatin1String(file));
         if (QFontDatabase::addApplicationFontFromData(fontData(path)) < 0)
             qWarning("The font %s could not be loaded", qUtf8Printable(path));
     }
-    installed.sans = withSystemFace(kSansFamily, {"Noto Sans CJK SC", "Microsoft YaHei"});
-    installed.serif = withSystemFace(kSerifFamily, {"Noto Serif CJK SC", "SimSun"});
-
-    // The default GUI font keeps its size and is drawn in the program's sans-serif, Latin and Chinese alike.
-    QFont font = QGuiApplication::font();
-    font.setFamilies(installed.sans);
-    QGuiApplication::setFont(font);
+    QGuiApplication::setFont(fontFor(QStringLiteral("微软雅黑"), QGuiApplication::font()));
 }
 
-QStringList familiesFor(const QString& face) {
+QFont fontFor(const QString& face, QFont font) {
     installFonts();
     // 宋体 is the classic Song (Ming) face, 迷你简中倩 a slender display face: the serif's fine strokes.
     // 微软雅黑 is a plain sans-serif UI face, 迷你简中特广告 a heavy poster face: the sans' solid strokes.
-    if (face == u"宋体" || face == u"迷你简中倩") return families().serif;
-    return families().sans;
+    const bool serif = face == u"宋体" || face == u"迷你简中倩";
+    // Behind the program's face, the system's Simplified Chinese face of its kind, named: left to itself,
+    // Qt may draw a Chinese name with Japanese glyphs.
+    static const QStringList sans = withSystemFace(kSansFamily, {"Noto Sans CJK SC", "Microsoft YaHei"});
+    static const QStringList serifs = withSystemFace(kSerifFamily, {"Noto Serif CJK SC", "SimSun"});
+    font.setFamilies(serif ? serifs : sans);
+    font.setStyleHint(serif ? QFont::Serif : QFont::SansSerif);
+    return font;
 }
 
 }  // namespace ui

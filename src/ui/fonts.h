@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
+#include <QFont>
 
 namespace ui {
 
@@ -10,12 +10,12 @@ namespace ui {
 inline const QString kSansFamily = QStringLiteral("Prize Draw Sans");
 inline const QString kSerifFamily = QStringLiteral("Prize Draw Serif");
 
-// Registers the program's faces, once, and gives the default GUI font its Chinese characters from them.
-// Before the first window; a second call does nothing.
+// Registers the program's faces, once, and makes the program's sans-serif the default GUI font, at the
+// platform's size. Before the first window; a second call does nothing.
 void installFonts();
 
-// The families to ask for, in order, for a face the layout names: the program's own, then the system's face
-// of the same design for characters the program's lacks (an event file's names), where the system has it.
-QStringList familiesFor(const QString& face);
+// font in the program's own face for a face the layout names. Characters that face lacks (an event file's
+// names) are drawn by the system's Simplified Chinese face of the same kind, where there is one.
+QFont fontFor(const QString& face, QFont font = {});
 
 }  // namespace ui

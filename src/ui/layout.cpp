@@ -81,10 +81,9 @@ void applyFont(QWidget& widget, const FontSpec& spec, qreal scale = 1) {
         }
         return;
     }
-    // The program's own face for the one the design names, and the families behind it for characters it
-    // lacks: Qt need not search the system's fonts for a fallback, which is a large part of start-up.
-    QFont font;
-    font.setFamilies(familiesFor(text(spec.face)));
+    // The program's own face for the one the design names: it is there, so Qt need not search the system's
+    // fonts for a stand-in, which was a large part of start-up.
+    QFont font = fontFor(text(spec.face));
     font.setPixelSize(scaledPixels(spec.pixelHeight, scale));
     font.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);
     widget.setFont(font);

@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 #include <utility>
 
 namespace ui {
@@ -127,6 +128,12 @@ MainWindow::MainWindow(Platform platform, draw::Event event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        // The window draws its first frame as this event is handled; the icon comes after it.
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { setWindowIcon(programIcon()); });
+        return false;
+    }
     // Holding Enter or Space on a button would click it at every repeat of the key: seventeen stops in two
     // seconds. One press is one click.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
@@ -417,11 +424,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (std::exchange(m_shown, true)) return;
-    QTimer::singleShot(0, this, [this] {
-        // Set once the first frame is up: decoding the icon's five images would only hold it up.
-        setWindowIcon(programIcon());
-        fitFrame();
-    });
+    QTimer::singleShot(0, this, &MainWindow::fitFrame);
+    // The icon is set once the first frame is on the screen: decoding its five images would only hold it up.
+    windowHandle()->installEventFilter(this);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
