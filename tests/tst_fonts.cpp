@@ -12,15 +12,15 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QGlyphRun>
 #include <QRawFont>
 #include <QTabBar>
-#include <QTextLayout>
 #include <QTest>
+#include <QTextLayout>
 
 namespace {
 
@@ -146,9 +146,15 @@ void TestFonts::otherTextFallsBackToTheSystem_data() {
     QTest::addColumn<QString>("face");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("system");
-    QTest::newRow("a name in the list") << "微软雅黑" << "龚婧" << "Noto Sans CJK SC";
-    QTest::newRow("a Korean name") << "微软雅黑" << "이준호" << "Noto Sans CJK SC";
-    QTest::newRow("a prize's name") << "迷你简中倩" << "特别奖" << "Noto Serif CJK SC";
+    QTest::newRow("a name in the list") << "微软雅黑"
+                                        << "龚婧"
+                                        << "Noto Sans CJK SC";
+    QTest::newRow("a Korean name") << "微软雅黑"
+                                   << "이준호"
+                                   << "Noto Sans CJK SC";
+    QTest::newRow("a prize's name") << "迷你简中倩"
+                                    << "特别奖"
+                                    << "Noto Serif CJK SC";
 }
 
 void TestFonts::otherTextFallsBackToTheSystem() {

@@ -58,7 +58,8 @@ constexpr const char* kRules = R"(
 QByteArray folders(const auto& candidates) {
     QByteArray xml;
     for (const char* folder : candidates) {
-        if (QFileInfo(QString::fromLatin1(folder)).isDir()) xml += "  <dir>" + QByteArray(folder) + "</dir>\n";
+        if (QFileInfo(QString::fromLatin1(folder)).isDir())
+            xml += "  <dir>" + QByteArray(folder) + "</dir>\n";
     }
     return xml;
 }
@@ -72,13 +73,13 @@ bool useOwnFontConfiguration() {
         return false;
     const QByteArray noto = folders(kNotoFolders);
     if (noto.isEmpty()) return false;
-    const QByteArray xml = "<?xml version=\"1.0\"?>\n<fontconfig>\n" + noto + folders(kOtherFolders) + kRules +
-                           "</fontconfig>\n";
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<fontconfig>\n" + noto + folders(kOtherFolders) +
+                           kRules + "</fontconfig>\n";
     FcConfig* config = FcConfigCreate();
     if (!config) return false;
-    const bool built = FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.constData()),
-                                                      FcTrue) &&
-                       FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
+    const bool built =
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.constData()), FcTrue) &&
+        FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
     FcConfigDestroy(config);  // the current configuration holds its own reference
     return built;
 #else

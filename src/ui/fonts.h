@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <QFont>
+#include <QString>
 
 namespace ui {
 
