@@ -1,11 +1,14 @@
 // The program's own fonts: every character the window shows is in them, the rest is drawn by the system's.
 
+#include "draw/event.h"
 #include "fixedseedrandom.h"
 #include "platform/diskfilesystem.h"
+#include "platform/fontconfiguration.h"
 #include "scripteddialogs.h"
 #include "ui/fonts.h"
 #include "ui/mainwindow.h"
 
+#include <fontconfig/fontconfig.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -16,11 +19,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
+#include <QProcess>
 #include <QPushButton>
 #include <QRawFont>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
+#include <cstdio>
 
 namespace {
 
@@ -66,6 +72,7 @@ private slots:
     void facesAreTheProgramsOwn();
     void otherTextFallsBackToTheSystem_data();
     void otherTextFallsBackToTheSystem();
+    void ownConfigurationDrawsTheSame();
 };
 
 void TestFonts::everyCaptionInTheProgramsFaces() {
@@ -187,5 +194,74 @@ void TestFonts::otherTextFallsBackToTheSystem() {
     QCOMPARE(drawnBy, expected);
 }
 
-QTEST_MAIN(TestFonts)
+void TestFonts::ownConfigurationDrawsTheSame() {
+    // The program's own font configuration reads no files, and the window is drawn exactly as with the
+    // system's: the program's faces, the fallback for names, hinting and antialiasing alike.
+    QTemporaryDir dir;
+    QImage drawn[2];
+    for (const bool own : {false, true}) {
+        const QString file = dir.filePath(own ? QStringLiteral("own.png") : QStringLiteral("system.png"));
+        QProcess child;
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--draw-window"), file, own ? QStringLiteral("own") : QStringLiteral("system")});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+        const QByteArray said = child.readAllStandardOutput().trimmed();
+        if (own)
+            QCOMPARE(said, QByteArray("configuration files read: 0"));
+        else
+            QVERIFY2(said != "configuration files read: 0", said.constData());
+        drawn[own] = QImage(file);
+        QCOMPARE(drawn[own].size(), QSize(1024, 800));
+    }
+    int differ = 0;
+    for (int y = 0; y < 800; ++y) {
+        for (int x = 0; x < 1024; ++x) differ += drawn[0].pixel(x, y) != drawn[1].pixel(x, y);
+    }
+    QCOMPARE(differ, 0);
+}
+
+namespace {
+
+// The child: the window drawn after a few stops, saved to a file, with the system's font configuration or the
+// program's own. It says how many configuration files fontconfig has read.
+int drawWindow(int argc, char** argv, const QString& file, bool own) {
+    if (own && !platform::useOwnFontConfiguration()) return 3;
+    QApplication app(argc, argv);
+    draw::Event event = draw::Event::builtIn();
+    // Names the window's own faces lack, drawn by the system's.
+    for (const QString& number : event.participants)
+        event.names.insert(number, QStringLiteral("龚婧 Zoë 이준호"));
+    ScriptedDialogs dialogs;
+    platform::DiskFileSystem files;
+    FixedSeedRandom random{3};
+    ui::MainWindow window{{&dialogs, &files, &random}, event};
+    window.show();
+    auto* drawButton = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
+    for (int i = 0; i < 6; ++i) {
+        drawButton->click();
+        window.tick();
+        drawButton->click();
+    }
+    if (!window.grab().save(file)) return 4;
+    int read = 0;
+    FcStrList* configFiles = FcConfigGetConfigFiles(nullptr);
+    while (FcStrListNext(configFiles)) ++read;
+    FcStrListDone(configFiles);
+    std::printf("configuration files read: %d\n", read);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && qstrcmp(argv[1], "--draw-window") == 0)
+        return drawWindow(argc, argv, QString::fromLocal8Bit(argv[2]),
+                          argc >= 4 && qstrcmp(argv[3], "own") == 0);
+    QApplication app(argc, argv);
+    TestFonts test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_fonts.moc"

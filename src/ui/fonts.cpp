@@ -1,8 +1,8 @@
 #include "fonts.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QResource>
 
 namespace ui {
@@ -40,7 +40,8 @@ void installFonts() {
         if (QFontDatabase::addApplicationFontFromData(fontData(path)) < 0)
             qWarning("The font %s could not be loaded", qUtf8Printable(path));
     }
-    QGuiApplication::setFont(fontFor(QStringLiteral("微软雅黑"), QGuiApplication::font()));
+    QApplication::setFont(
+        fontFor(QStringLiteral("微软雅黑"), QApplication::font()));  // every class of widget
 }
 
 QFont fontFor(const QString& face, QFont font) {

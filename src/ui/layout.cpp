@@ -269,7 +269,9 @@ platform::FileDialogSettings fileDialogAtCreation() {
 }
 
 void applyLayout(QWidget& window) {
-    installFonts();  // before the first control takes the default font
+    // The window may be older than the program's default font; its controls take the font from it.
+    installFonts();
+    window.setFont(QGuiApplication::font());
     std::vector<QWidget*> frontToBack;
     for (const ControlSpec& spec : kControls) {
         QObject* control = nullptr;
