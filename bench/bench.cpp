@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -102,10 +103,13 @@ public:
 
 // The child: one window, bare or the program's, measured from inside.
 int child(int& argc, char** argv, const QString& what, const QString& journals) {
+    // The phases of start-up are told as they end; the parent notes when it hears of each.
+    say("phase main");
     // The program starts as main() starts it; the bare windows as any Qt program does.
     if (!what.contains(QLatin1String("bare")) && !what.endsWith(QLatin1String("text")))
         platform::useOwnFontConfiguration();
     QApplication app(argc, argv);
+    say("phase application");
     const bool program = what.contains(QLatin1String("program"));
     const bool full = what.endsWith(QLatin1String("-full"));
     std::unique_ptr<ui::Program> real;
@@ -124,6 +128,8 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
         resuming = std::make_unique<ui::MainWindow>(ui::MainWindow::Platform{&yes, nullptr, nullptr});
         window = resuming.get();
     } else if (program) {
+        ui::installFonts();
+        say("phase fonts");
         real = std::make_unique<ui::Program>();
         window = &real->window();
     } else {
@@ -139,6 +145,7 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
             label->resize(1024, 200);
         }
     }
+    say("phase window");
     // Full screen from the start, as with --full-screen, or the window.
     if (full && real)
         real->window().toggleFullScreen();
@@ -147,6 +154,7 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
     else
         window->show();
     if (resuming) resuming->openJournal(journals);
+    say("phase shown");
 
     if (what.startsWith(QLatin1String("startup"))) {
         Counter exposed(window->windowHandle(), QEvent::Expose);
@@ -220,12 +228,17 @@ double median(QList<double> values) {
 
 int startup(int rounds) {
     const QString children[] = {QStringLiteral("startup-bare"), QStringLiteral("startup-program"),
-                                QStringLiteral("startup-text"), QStringLiteral("startup-program-full")};
-    QList<double> time[4], peak[4];
+                                QStringLiteral("startup-text"), QStringLiteral("startup-program-full"),
+                                QStringLiteral("startup-bare-full")};
+    QList<double> time[5], peak[5];
+    const QByteArray phases[] = {"main", "application", "fonts", "window", "shown"};
+    QMap<QByteArray, QList<double>> phaseTimes[2];  // of the bare window and of the program
     for (int round = 0; round < rounds; ++round) {
-        for (int which = 0; which < 4; ++which) {
+        for (int which = 0; which < 5; ++which) {
             const ChildRun run = runChild(children[which], {});
             for (int i = 0; i < run.lines.size(); ++i) {
+                if (run.lines[i].startsWith("phase ") && which < 2)
+                    phaseTimes[which][run.lines[i].mid(6)] << run.at[i];
                 if (run.lines[i] == "exposed")
                     time[which] << run.at[i];
                 else if (run.lines[i].startsWith("peak "))
@@ -238,10 +251,25 @@ int startup(int rounds) {
     std::printf("start-up to the first exposed frame, median of %d:\n", rounds);
     std::printf("  bare window %.0f ms, prize draw %.0f ms, ratio %.2f (goal <= 1.3)\n", t0, t1, t1 / t0);
     std::printf("  for context, a bare window with one Chinese label: %.0f ms, ratio %.2f\n", t2, t2 / t0);
-    const double t3 = median(time[3]);
-    std::printf("  the prize draw in full screen: %.0f ms, %.2f of windowed (goal <= 1.1)\n", t3, t3 / t1);
+    const double t3 = median(time[3]), t4 = median(time[4]);
+    std::printf(
+        "  the prize draw in full screen: %.0f ms, %.2f of windowed (goal <= 1.1); the bare window in\n"
+        "  full screen %.0f ms, %.2f of windowed, the prize draw %.2f of it\n",
+        t3, t3 / t1, t4, t4 / t0, t3 / t4);
+    std::printf("  phases, median ms since the start:   bare  prize draw\n");
+    const char* names[] = {"into main (the libraries loaded)", "QApplication (platform, X server)",
+                           "the program's fonts registered", "the window built", "shown"};
+    for (int i = 0; i < 5; ++i) {
+        const auto cell = [&](int which) {
+            const QList<double> times = phaseTimes[which].value(phases[i]);
+            return times.isEmpty() ? QByteArray("     -")
+                                   : QByteArray::number(median(times), 'f', 0).rightJustified(6);
+        };
+        std::printf("    %-34s %s  %s\n", names[i], cell(0).constData(), cell(1).constData());
+    }
+    std::printf("    %-34s %6.0f  %6.0f\n", "the first frame on the screen", t0, t1);
     std::printf("peak memory (VmHWM), median of %d:\n", rounds);
-    std::printf("  bare window %.1f MB, prize draw %.1f MB, ratio %.2f (goal <= 1.5)\n", m0, m1, m1 / m0);
+    std::printf("  bare window %.1f MB, prize draw %.1f MB, ratio %.2f (goal <= 1.35)\n", m0, m1, m1 / m0);
     std::printf("  for context, a bare window with one Chinese label: %.1f MB, ratio %.2f\n", m2, m2 / m0);
     return 0;
 }

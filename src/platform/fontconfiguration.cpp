@@ -24,6 +24,20 @@ constexpr const char* kOtherFolders[] = {"/usr/share/fonts/truetype/dejavu"};
 // bold where a face lacks them), the generic families and the fallback to sans-serif for a family that is
 // not there.
 constexpr const char* kRules = R"(
+  <selectfont><rejectfont>
+    <pattern><patelt name="family"><string>Noto Sans CJK JP</string></patelt></pattern>
+    <pattern><patelt name="family"><string>Noto Sans CJK KR</string></patelt></pattern>
+    <pattern><patelt name="family"><string>Noto Sans CJK TC</string></patelt></pattern>
+    <pattern><patelt name="family"><string>Noto Sans CJK HK</string></patelt></pattern>
+    <pattern><patelt name="family"><string>Noto Serif CJK JP</string></patelt></pattern>
+    <pattern><patelt name="family"><string>Noto Serif CJK KR</string></patelt></pattern>
+    <pattern><patelt name="family"><string>Noto Serif CJK TC</string></patelt></pattern>
+    <pattern><patelt name="family"><string>Noto Serif CJK HK</string></patelt></pattern>
+    <pattern><patelt name="family"><string>Noto Sans Mono CJK JP</string></patelt></pattern>
+    <pattern><patelt name="family"><string>Noto Sans Mono CJK KR</string></patelt></pattern>
+    <pattern><patelt name="family"><string>Noto Sans Mono CJK TC</string></patelt></pattern>
+    <pattern><patelt name="family"><string>Noto Sans Mono CJK HK</string></patelt></pattern>
+  </rejectfont></selectfont>
   <cachedir>/var/cache/fontconfig</cachedir>
   <cachedir prefix="xdg">fontconfig</cachedir>
   <match target="pattern"><edit name="hintstyle" mode="append"><const>hintslight</const></edit></match>
