@@ -82,8 +82,10 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == m_type &&
             (m_type != QEvent::Expose || static_cast<QWindow*>(object)->isExposed())) {
-            if (count++ == 0 && onFirst)
-                QTimer::singleShot(0, this, onFirst);  // once the frame has been drawn
+            if (count++ == 0 && onFirst) {
+                if (m_type == QEvent::Expose) say("phase expose");  // the X server has the window up
+                QTimer::singleShot(0, this, onFirst);               // once the frame has been drawn
+            }
         }
         return false;
     }
@@ -231,7 +233,7 @@ int startup(int rounds) {
                                 QStringLiteral("startup-text"), QStringLiteral("startup-program-full"),
                                 QStringLiteral("startup-bare-full")};
     QList<double> time[5], peak[5];
-    const QByteArray phases[] = {"main", "application", "fonts", "window", "shown"};
+    const QByteArray phases[] = {"main", "application", "fonts", "window", "shown", "expose"};
     QMap<QByteArray, QList<double>> phaseTimes[2];  // of the bare window and of the program
     for (int round = 0; round < rounds; ++round) {
         for (int which = 0; which < 5; ++which) {
@@ -257,9 +259,13 @@ int startup(int rounds) {
         "  full screen %.0f ms, %.2f of windowed, the prize draw %.2f of it\n",
         t3, t3 / t1, t4, t4 / t0, t3 / t4);
     std::printf("  phases, median ms since the start:   bare  prize draw\n");
-    const char* names[] = {"into main (the libraries loaded)", "QApplication (platform, X server)",
-                           "the program's fonts registered", "the window built", "shown"};
-    for (int i = 0; i < 5; ++i) {
+    const char* names[] = {"into main (the libraries loaded)",
+                           "QApplication (platform, X server)",
+                           "the program's fonts registered",
+                           "the window built",
+                           "shown",
+                           "the X server's first expose"};
+    for (int i = 0; i < 6; ++i) {
         const auto cell = [&](int which) {
             const QList<double> times = phaseTimes[which].value(phases[i]);
             return times.isEmpty() ? QByteArray("     -")
@@ -267,7 +273,7 @@ int startup(int rounds) {
         };
         std::printf("    %-34s %s  %s\n", names[i], cell(0).constData(), cell(1).constData());
     }
-    std::printf("    %-34s %6.0f  %6.0f\n", "the first frame on the screen", t0, t1);
+    std::printf("    %-34s %6.0f  %6.0f\n", "the first frame painted and sent", t0, t1);
     std::printf("peak memory (VmHWM), median of %d:\n", rounds);
     std::printf("  bare window %.1f MB, prize draw %.1f MB, ratio %.2f (goal <= 1.35)\n", m0, m1, m1 / m0);
     std::printf("  for context, a bare window with one Chinese label: %.1f MB, ratio %.2f\n", m2, m2 / m0);
