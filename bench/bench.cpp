@@ -162,6 +162,7 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
         Counter exposed(window->windowHandle(), QEvent::Expose);
         exposed.onFirst = [] {
             say("exposed");
+            say("cpu " + QByteArray::number(ownCpuSeconds() * 1000, 'f', 2));  // all threads, to the frame
             QTimer::singleShot(300, qApp, [] {
                 say("peak " + QByteArray::number(peakKilobytes()));
                 QCoreApplication::exit(0);
@@ -232,7 +233,7 @@ int startup(int rounds) {
     const QString children[] = {QStringLiteral("startup-bare"), QStringLiteral("startup-program"),
                                 QStringLiteral("startup-text"), QStringLiteral("startup-program-full"),
                                 QStringLiteral("startup-bare-full")};
-    QList<double> time[5], peak[5];
+    QList<double> time[5], peak[5], cpu[5];
     const QByteArray phases[] = {"main", "application", "fonts", "window", "shown", "expose"};
     QMap<QByteArray, QList<double>> phaseTimes[2];  // of the bare window and of the program
     for (int round = 0; round < rounds; ++round) {
@@ -245,6 +246,8 @@ int startup(int rounds) {
                     time[which] << run.at[i];
                 else if (run.lines[i].startsWith("peak "))
                     peak[which] << run.lines[i].mid(5).toDouble() / 1024;
+                else if (run.lines[i].startsWith("cpu "))
+                    cpu[which] << run.lines[i].mid(4).toDouble();
             }
         }
     }
@@ -274,6 +277,11 @@ int startup(int rounds) {
         std::printf("    %-34s %s  %s\n", names[i], cell(0).constData(), cell(1).constData());
     }
     std::printf("    %-34s %6.0f  %6.0f\n", "the first frame painted and sent", t0, t1);
+    const double c0 = median(cpu[0]), c1 = median(cpu[1]);
+    std::printf(
+        "  CPU time to the first frame, which waiting on the X server and the machine's load leave out:\n"
+        "  bare window %.0f ms, prize draw %.0f ms, ratio %.2f\n",
+        c0, c1, c1 / c0);
     std::printf("peak memory (VmHWM), median of %d:\n", rounds);
     std::printf("  bare window %.1f MB, prize draw %.1f MB, ratio %.2f (goal <= 1.35)\n", m0, m1, m1 / m0);
     std::printf("  for context, a bare window with one Chinese label: %.1f MB, ratio %.2f\n", m2, m2 / m0);
