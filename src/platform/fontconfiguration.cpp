@@ -16,7 +16,9 @@ namespace platform {
 namespace {
 
 // Debian's folders: Noto CJK (and Noto's other scripts, where installed) for Chinese text beyond the
-// program's own faces, DejaVu for Latin beyond ASCII.
+// program's own faces, DejaVu for Latin beyond ASCII. Of the CJK collections only the Simplified Chinese
+// faces are taken: the program draws no other, and every face more is one more to match at every font Qt
+// loads.
 constexpr const char* kNotoFolders[] = {"/usr/share/fonts/opentype/noto", "/usr/share/fonts/truetype/noto"};
 constexpr const char* kOtherFolders[] = {"/usr/share/fonts/truetype/dejavu"};
 

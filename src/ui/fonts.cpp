@@ -40,8 +40,9 @@ void installFonts() {
         if (QFontDatabase::addApplicationFontFromData(fontData(path)) < 0)
             qWarning("The font %s could not be loaded", qUtf8Printable(path));
     }
-    QApplication::setFont(
-        fontFor(QStringLiteral("微软雅黑"), QApplication::font()));  // every class of widget
+    // For every class of widget: QApplication's, unlike QGuiApplication's, replaces the platform's fonts
+    // for message boxes, menus and the like too.
+    QApplication::setFont(fontFor(QStringLiteral("微软雅黑"), QApplication::font()));
 }
 
 QFont fontFor(const QString& face, QFont font) {

@@ -14,7 +14,7 @@ inline const QString kSerifFamily = QStringLiteral("Prize Draw Serif");
 // platform's size. Before the first window; a second call does nothing.
 void installFonts();
 
-// font in the program's own face for a face the layout names. Characters that face lacks (an event file's
+// font, in the program's own face for a face the layout names. Characters that face lacks (an event file's
 // names) are drawn by the system's Simplified Chinese face of the same kind, where there is one.
 QFont fontFor(const QString& face, QFont font = {});
 
