@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <array>
+#include <future>
 
 namespace ui {
 namespace {
@@ -203,14 +204,26 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
     return nullptr;
 }
 
+// The mascot's JPEG, decoded once, on a thread of its own from the first call: finding, loading and running
+// Qt's JPEG plugin takes a couple of milliseconds that the window's build need not wait for.
+const std::shared_future<QImage>& mascotJpeg() {
+    static const std::shared_future<QImage> decoded =
+        std::async(std::launch::async, [] { return QImage(QStringLiteral(":/art/mascot.jpg")); }).share();
+    return decoded;
+}
+
 }  // namespace
+
+void beginDecodingPictures() {
+    mascotJpeg();
+}
 
 QPixmap mascotFor(QSize logical, qreal ratio) {
     const QSize pixels = logical * ratio;
     QPixmap picture;
     if (pixels.width() <= 200 && pixels.height() <= 200) {
         // No larger than the design: the JPEG the window has always shown.
-        picture = QPixmap(QStringLiteral(":/art/mascot.jpg"))
+        picture = QPixmap::fromImage(mascotJpeg().get())
                       .scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     } else {
         // Larger, on a projector: drawn from the source at the size it is shown, never a picture stretched.
@@ -269,6 +282,7 @@ platform::FileDialogSettings fileDialogAtCreation() {
 }
 
 void applyLayout(QWidget& window) {
+    beginDecodingPictures();
     // The window may be older than the program's default font; its controls take the font from it.
     installFonts();
     window.setFont(QGuiApplication::font());

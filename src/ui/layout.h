@@ -77,6 +77,9 @@ QRect scaledGeometry(const QRect& design, qreal scale, QPoint offset = {});
 // The mascot for a place of this size: the design's JPEG up to its own size, drawn from its SVG source above.
 QPixmap mascotFor(QSize logical, qreal ratio);
 
+// Begins decoding the window's pictures on a thread of their own, for the window about to be built; once.
+void beginDecodingPictures();
+
 // A design size in pixels times scale, rounded to the nearest pixel and never below 1.
 int scaledPixels(int design, qreal scale);
 

@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "fonts.h"
+#include "layout.h"
 #include "mainwindow.h"
 #include "platform/qtdialogs.h"
 #include "platform/screenawake.h"
@@ -13,6 +14,7 @@
 namespace ui {
 
 Program::Program(draw::Event event) {
+    beginDecodingPictures();
     installFonts();
     m_window = std::make_unique<MainWindow>(MainWindow::Platform{}, std::move(event));
     QObject::connect(m_window.get(), &MainWindow::exitRequested, qApp, [] { QCoreApplication::exit(0); });
