@@ -11,7 +11,7 @@ trap 'kill $server' EXIT
 sleep 1
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 # Start-up as on a desktop, which has a session bus (without one, each start spawns its own).
-dbus-run-session -- build/default/bench/bench-prize-draw startup 11
+dbus-run-session -- build/default/bench/bench-prize-draw startup 21
 build/default/bench/bench-prize-draw roll "$server" 3
 build/default/bench/bench-prize-draw stop 20
 build/default/bench/bench-prize-draw resume 11
