@@ -73,6 +73,7 @@ private slots:
     void otherTextFallsBackToTheSystem_data();
     void otherTextFallsBackToTheSystem();
     void ownConfigurationDrawsTheSame();
+    void usersOwnConfigurationStands();
 };
 
 void TestFonts::everyCaptionInTheProgramsFaces() {
@@ -222,12 +223,26 @@ void TestFonts::ownConfigurationDrawsTheSame() {
     QCOMPARE(differ, 0);
 }
 
+void TestFonts::usersOwnConfigurationStands() {
+    // A user who points fontconfig at a configuration of their own keeps it.
+    QTemporaryDir dir;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral("/etc/fonts/fonts.conf"));
+    child.setProcessEnvironment(environment);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--draw-window"), dir.filePath(QStringLiteral("own.png")), QStringLiteral("own")});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 3);  // the program's configuration not taken
+}
+
 namespace {
 
 // The child: the window drawn after a few stops, saved to a file, with the system's font configuration or the
 // program's own. It says how many configuration files fontconfig has read.
 int drawWindow(int argc, char** argv, const QString& file, bool own) {
-    if (own && !platform::useOwnFontConfiguration()) return 3;
+    if (own && !platform::useOwnFontConfiguration()) return 3;  // it stood aside
     QApplication app(argc, argv);
     draw::Event event = draw::Event::builtIn();
     // Names the window's own faces lack, drawn by the system's.
