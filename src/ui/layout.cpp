@@ -7,6 +7,7 @@
 
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <array>
 #include <future>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -26,6 +28,7 @@ constexpr unsigned kRed = 0xFF0000;
 constexpr unsigned kBlack = 0x000000;
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+constexpr std::array kIconSizes{16, 24, 32, 48, 256};  // the window icon's pictures
 
 constexpr FontSpec kDefaultFont{};
 constexpr const char16_t* kYaHei = u"微软雅黑";
@@ -204,18 +207,40 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
     return nullptr;
 }
 
-// The mascot's JPEG, decoded once, on a thread of its own from the first call: finding, loading and running
-// Qt's JPEG plugin takes a couple of milliseconds that the window's build need not wait for.
-const std::shared_future<QImage>& mascotJpeg() {
-    static const std::shared_future<QImage> decoded =
-        std::async(std::launch::async, [] { return QImage(QStringLiteral(":/art/mascot.jpg")); }).share();
+// The window's pictures, decoded once, on a thread of their own from the first call: finding, loading and
+// running Qt's image plugins takes milliseconds that neither the window's build nor its first frame need
+// wait for. The mascot comes first, for the build; the icons after it, for just after the first frame.
+struct Pictures {
+    std::shared_future<QImage> mascot;
+    std::shared_future<std::vector<QImage>> icons;
+};
+
+const Pictures& pictures() {
+    static const Pictures decoded = [] {
+        std::promise<QImage> mascot;
+        Pictures pictures{mascot.get_future().share(), {}};
+        pictures.icons = std::async(std::launch::async, [mascot = std::move(mascot)]() mutable {
+                             mascot.set_value(QImage(QStringLiteral(":/art/mascot.jpg")));
+                             std::vector<QImage> icons;
+                             for (int size : kIconSizes)
+                                 icons.emplace_back(QStringLiteral(":/art/window-icon-%1.png").arg(size));
+                             return icons;
+                         }).share();
+        return pictures;
+    }();
     return decoded;
 }
 
 }  // namespace
 
 void beginDecodingPictures() {
-    mascotJpeg();
+    pictures();
+}
+
+QIcon programIcon() {
+    QIcon icon;
+    for (const QImage& picture : pictures().icons.get()) icon.addPixmap(QPixmap::fromImage(picture));
+    return icon;
 }
 
 QPixmap mascotFor(QSize logical, qreal ratio) {
@@ -223,7 +248,7 @@ QPixmap mascotFor(QSize logical, qreal ratio) {
     QPixmap picture;
     if (pixels.width() <= 200 && pixels.height() <= 200) {
         // No larger than the design: the JPEG the window has always shown.
-        picture = QPixmap::fromImage(mascotJpeg().get())
+        picture = QPixmap::fromImage(pictures().mascot.get())
                       .scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     } else {
         // Larger, on a projector: drawn from the source at the size it is shown, never a picture stretched.

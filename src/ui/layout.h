@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPixmap>
 #include <QRect>
@@ -79,6 +80,9 @@ QPixmap mascotFor(QSize logical, qreal ratio);
 
 // Begins decoding the window's pictures on a thread of their own, for the window about to be built; once.
 void beginDecodingPictures();
+
+// The window icon, in each of its sizes.
+QIcon programIcon();
 
 // A design size in pixels times scale, rounded to the nearest pixel and never below 1.
 int scaledPixels(int design, qreal scale);
