@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -48,6 +50,11 @@ QList<QWidget*> controlsOf(const QWidget& window) {
     return controls;
 }
 
+// The process's threads, where the system tells them; 0 where it does not.
+qsizetype threadCount() {
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
 }  // namespace
 
 class TestLayout : public QObject {
@@ -70,10 +77,18 @@ void TestLayout::window() {
     QCOMPARE(rig.window.size(), QSize(1024, 800));
     QCOMPARE(rig.window.minimumSize(), rig.window.maximumSize());  // not resizable
     QCOMPARE(rig.window.pos(), QPoint(50, 50));
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int poolLimit = pool.maxThreadCount();
+    const qsizetype threadsBefore = threadCount();
     rig.window.show();
     QTRY_VERIFY(!rig.window.windowIcon().isNull());  // set just after the first frame
     QCOMPARE(rig.window.windowIcon().availableSizes(),
              (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {256, 256}}));
+    // The first frame's fills were shared with one thread of the pool, not one a core; then the pool has
+    // its own limit again.
+    if (threadsBefore > 0)
+        QVERIFY2(threadCount() <= threadsBefore + 1, qPrintable(QString::number(threadCount())));
+    QCOMPARE(pool.maxThreadCount(), poolLimit);
     QCOMPARE(controlsOf(rig.window).size(), 19);
 }
 

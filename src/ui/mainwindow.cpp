@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QShortcut>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 #include <utility>
@@ -47,13 +48,6 @@ T& ownOrGiven(T* given, std::unique_ptr<T>& own, auto make) {
 // The scale at which the design's 1024 x 800 fills an area, as large as it fits.
 qreal fillScale(QSize area) {
     return std::min(area.width() / qreal(kWindowSize.width()), area.height() / qreal(kWindowSize.height()));
-}
-
-QIcon programIcon() {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 256})
-        icon.addFile(QStringLiteral(":/art/window-icon-%1.png").arg(size), QSize(size, size));
-    return icon;
 }
 
 }  // namespace
@@ -131,7 +125,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         // The window draws its first frame as this event is handled; the icon comes after it.
         windowHandle()->removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] { setWindowIcon(programIcon()); });
+        QTimer::singleShot(0, this, [this] {
+            QThreadPool::globalInstance()->setMaxThreadCount(m_poolThreads);
+            setWindowIcon(programIcon());
+        });
         return false;
     }
     // Holding Enter or Space on a button would click it at every repeat of the key: seventeen stops in two
@@ -425,6 +422,11 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (std::exchange(m_shown, true)) return;
     QTimer::singleShot(0, this, &MainWindow::fitFrame);
+    // Qt's raster engine splits the larger fills of a frame over the global thread pool. For the first frame
+    // that would start a thread for every core, which costs more than the fills it shares; one thread of the
+    // pool paints them, and the pool has its threads back once the frame is on the screen.
+    m_poolThreads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     // The icon is set once the first frame is on the screen: decoding its five images would only hold it up.
     windowHandle()->installEventFilter(this);
 }
