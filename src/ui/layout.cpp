@@ -15,6 +15,7 @@
 #include <QSvgRenderer>
 #include <QTabBar>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <future>
 #include <vector>
@@ -207,20 +208,44 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
     return nullptr;
 }
 
+// The mascot's JPEG scaled for a place of this size in pixels, no larger than the JPEG.
+QImage scaledMascot(const QImage& jpeg, QSize pixels) {
+    return jpeg.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+struct ScaledMascot {
+    QSize pixels;
+    QImage image;
+};
+
 // The window's pictures, decoded once, on a thread of their own from the first call: finding, loading and
-// running Qt's image plugins takes milliseconds that neither the window's build nor its first frame need
-// wait for. The mascot comes first, for the build; the icons after it, for just after the first frame.
+// running Qt's image plugins, and scaling the mascot, take milliseconds that neither the window's build nor
+// its first frame need wait for. The mascot comes first, scaled for the design's places, for the build; the
+// icons after it, for just after the first frame.
 struct Pictures {
     std::shared_future<QImage> mascot;
+    std::shared_future<std::vector<ScaledMascot>> designMascots;  // the layout's places at scale 1
     std::shared_future<std::vector<QImage>> icons;
 };
 
 const Pictures& pictures() {
     static const Pictures decoded = [] {
         std::promise<QImage> mascot;
-        Pictures pictures{mascot.get_future().share(), {}};
-        pictures.icons = std::async(std::launch::async, [mascot = std::move(mascot)]() mutable {
-                             mascot.set_value(QImage(QStringLiteral(":/art/mascot.jpg")));
+        std::promise<std::vector<ScaledMascot>> designMascots;
+        Pictures pictures{mascot.get_future().share(), designMascots.get_future().share(), {}};
+        pictures.icons = std::async(std::launch::async, [mascot = std::move(mascot),
+                                                         designMascots = std::move(designMascots)]() mutable {
+                             const QImage jpeg(QStringLiteral(":/art/mascot.jpg"));
+                             mascot.set_value(jpeg);
+                             std::vector<ScaledMascot> scaled;
+                             for (const ControlSpec& spec : kControls) {
+                                 QSize place;
+                                 if (spec.kind == ControlKind::PictureBox) place = spec.geometry.size();
+                                 if (spec.kind == ControlKind::PictureButton)
+                                     place = PictureButton::faceFor(spec.geometry.size()).size();
+                                 if (place.isValid()) scaled.push_back({place, scaledMascot(jpeg, place)});
+                             }
+                             designMascots.set_value(std::move(scaled));
                              std::vector<QImage> icons;
                              for (int size : kIconSizes)
                                  icons.emplace_back(QStringLiteral(":/art/window-icon-%1.png").arg(size));
@@ -247,9 +272,13 @@ QPixmap mascotFor(QSize logical, qreal ratio) {
     const QSize pixels = logical * ratio;
     QPixmap picture;
     if (pixels.width() <= 200 && pixels.height() <= 200) {
-        // No larger than the design: the JPEG the window has always shown.
-        picture = QPixmap::fromImage(pictures().mascot.get())
-                      .scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        // No larger than the design: the JPEG the window has always shown, scaled already where the place is
+        // one of the design's.
+        const std::vector<ScaledMascot>& scaled = pictures().designMascots.get();
+        const auto ready = std::find_if(scaled.begin(), scaled.end(),
+                                        [&](const ScaledMascot& mascot) { return mascot.pixels == pixels; });
+        picture = QPixmap::fromImage(ready != scaled.end() ? ready->image
+                                                           : scaledMascot(pictures().mascot.get(), pixels));
     } else {
         // Larger, on a projector: drawn from the source at the size it is shown, never a picture stretched.
         QSvgRenderer source(QStringLiteral(":/art/mascot.svg"));

@@ -10,12 +10,16 @@ void PictureButton::setPicture(const QPixmap& picture) {
     update();
 }
 
-QRect PictureButton::face(bool pressed) const {
+QRect PictureButton::faceFor(QSize button, bool pressed) {
     // The face is laid out for a 200-pixel button, and grows with it. Pressed, the picture sinks a little.
-    const qreal scale = height() / 200.0;
+    const qreal scale = button.height() / 200.0;
     const int margin = std::max(1, qRound(2 * scale));
     const int sink = pressed ? std::max(1, qRound(scale)) : 0;
-    return rect().adjusted(margin, margin, -margin, -margin).translated(sink, sink);
+    return QRect(QPoint(), button).adjusted(margin, margin, -margin, -margin).translated(sink, sink);
+}
+
+QRect PictureButton::face(bool pressed) const {
+    return faceFor(size(), pressed);
 }
 
 void PictureButton::paintEvent(QPaintEvent*) {

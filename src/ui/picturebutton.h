@@ -12,6 +12,8 @@ public:
     void setPicture(const QPixmap& picture);
     // The size the picture is shown at.
     QSize faceSize() const { return face(false).size(); }
+    // Where the picture is shown on a button of this size.
+    static QRect faceFor(QSize button, bool pressed = false);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
