@@ -1,11 +1,11 @@
 #include "layout.h"
 
 #include "fonts.h"
+#include "groupbox.h"
 #include "picturebutton.h"
 #include "rollinglabel.h"
 #include "spacedlabel.h"
 
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -191,7 +191,7 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
             return list;
         }
         case ControlKind::GroupBox: {
-            auto* box = prepared(new QGroupBox(&window), spec);
+            auto* box = prepared(new GroupBox(&window), spec);
             box->setTitle(text(spec.text));
             return box;
         }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QGroupBox>
+
+// A group box that draws the Fusion style's frame itself, pixel for pixel as the style draws it, but without
+// stretching the frame picture's faint centre over the whole box: that costs the style a millisecond or two
+// of the first frame for each large box. Under another style the style draws the box as usual.
+class GroupBox final : public QGroupBox {
+    Q_OBJECT
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
