@@ -253,8 +253,14 @@ int startup(int rounds) {
     }
     const double t0 = median(time[0]), t1 = median(time[1]), m0 = median(peak[0]), m1 = median(peak[1]);
     const double t2 = median(time[2]), m2 = median(peak[2]);
+    // Each round runs the bare window and the program one after the other: the ratio within a round leaves
+    // out most of what the machine's load does from one round to the next.
+    QList<double> paired;
+    for (qsizetype i = 0; i < std::min(time[0].size(), time[1].size()); ++i) paired << time[1][i] / time[0][i];
     std::printf("start-up to the first exposed frame, median of %d:\n", rounds);
-    std::printf("  bare window %.0f ms, prize draw %.0f ms, ratio %.2f (goal <= 1.3)\n", t0, t1, t1 / t0);
+    std::printf("  bare window %.0f ms, prize draw %.0f ms, ratio %.2f; median of the rounds' ratios %.2f\n"
+                "  (goal <= 1.3)\n",
+                t0, t1, t1 / t0, median(paired));
     std::printf("  for context, a bare window with one Chinese label: %.0f ms, ratio %.2f\n", t2, t2 / t0);
     const double t3 = median(time[3]), t4 = median(time[4]);
     std::printf(
