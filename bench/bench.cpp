@@ -94,6 +94,33 @@ private:
     QEvent::Type m_type;
 };
 
+// The phases of start-up a window's events tell: shown, and its first expose, after which onFirst runs once
+// the frame is drawn. Watched from the application, as the program shows its window inside its run().
+class FirstFrame final : public QObject {
+public:
+    FirstFrame(QWidget* window, std::function<void()> onFirst)
+        : m_window(window), m_onFirst(std::move(onFirst)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show && object == m_window) say("phase shown");
+        if (event->type() == QEvent::Expose && object == m_window->windowHandle() && !m_exposed &&
+            m_window->windowHandle()->isExposed()) {
+            m_exposed = true;
+            say("phase expose");                     // the X server has the window up
+            QTimer::singleShot(0, this, m_onFirst);  // once the frame has been drawn
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    std::function<void()> m_onFirst;
+    bool m_exposed = false;
+};
+
 // Message boxes answered Yes at once: the question to resume, in the benchmark of resuming.
 class YesDialogs final : public platform::Dialogs {
 public:
@@ -112,6 +139,8 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
         platform::useOwnFontConfiguration();
     QApplication app(argc, argv);
     say("phase application");
+    if (!what.contains(QLatin1String("bare")) && !what.endsWith(QLatin1String("text")))
+        QCoreApplication::setApplicationName(QStringLiteral("prize-draw"));  // as main() names it
     const bool program = what.contains(QLatin1String("program"));
     const bool full = what.endsWith(QLatin1String("-full"));
     std::unique_ptr<ui::Program> real;
@@ -148,28 +177,36 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
         }
     }
     say("phase window");
-    // Full screen from the start, as with --full-screen, or the window.
-    if (full && real)
-        real->window().toggleFullScreen();
-    else if (full)
-        window->showFullScreen();
-    else
-        window->show();
-    if (resuming) resuming->openJournal(journals);
-    say("phase shown");
 
     if (what.startsWith(QLatin1String("startup"))) {
-        Counter exposed(window->windowHandle(), QEvent::Expose);
-        exposed.onFirst = [] {
+        FirstFrame frame(window, [] {
             say("exposed");
             say("cpu " + QByteArray::number(ownCpuSeconds() * 1000, 'f', 2));  // all threads, to the frame
             QTimer::singleShot(300, qApp, [] {
                 say("peak " + QByteArray::number(peakKilobytes()));
                 QCoreApplication::exit(0);
             });
-        };
+        });
+        if (real) {
+            // As main() runs it: the journal folder locked, the screen kept awake, the window shown, the
+            // journal opened, the loop.
+            real->setFullScreen(full);
+            return real->run();
+        }
+        if (full)
+            window->showFullScreen();
+        else
+            window->show();
+        if (resuming) resuming->openJournal(journals);
         return QApplication::exec();
     }
+
+    if (full && real)
+        real->window().toggleFullScreen();
+    else if (full)
+        window->showFullScreen();
+    else
+        window->show();
 
     // Rolling: the program's own draw button, or a bare 1 ms timer doing nothing.
     QTimer bareTimer;
@@ -256,11 +293,13 @@ int startup(int rounds) {
     // Each round runs the bare window and the program one after the other: the ratio within a round leaves
     // out most of what the machine's load does from one round to the next.
     QList<double> paired;
-    for (qsizetype i = 0; i < std::min(time[0].size(), time[1].size()); ++i) paired << time[1][i] / time[0][i];
+    for (qsizetype i = 0; i < std::min(time[0].size(), time[1].size()); ++i)
+        paired << time[1][i] / time[0][i];
     std::printf("start-up to the first exposed frame, median of %d:\n", rounds);
-    std::printf("  bare window %.0f ms, prize draw %.0f ms, ratio %.2f; median of the rounds' ratios %.2f\n"
-                "  (goal <= 1.3)\n",
-                t0, t1, t1 / t0, median(paired));
+    std::printf(
+        "  bare window %.0f ms, prize draw %.0f ms, ratio %.2f; median of the rounds' ratios %.2f\n"
+        "  (goal <= 1.3)\n",
+        t0, t1, t1 / t0, median(paired));
     std::printf("  for context, a bare window with one Chinese label: %.0f ms, ratio %.2f\n", t2, t2 / t0);
     const double t3 = median(time[3]), t4 = median(time[4]);
     std::printf(
@@ -479,6 +518,10 @@ int main(int argc, char* argv[]) {
         return list;
     }();
     if (args.value(0) == QLatin1String("--child")) return child(argc, argv, args.value(1), args.value(2));
+    // The program's journal folder, for the children that start it as main() does: a fresh one for the run,
+    // not the user's.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     if (args.value(0) == QLatin1String("participants")) {
         QApplication app(argc, argv);
         ui::installFonts();
