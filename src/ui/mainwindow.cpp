@@ -128,6 +128,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, this, [this] {
             QThreadPool::globalInstance()->setMaxThreadCount(m_poolThreads);
             setWindowIcon(programIcon());
+            emit firstFrameShown();
         });
         return false;
     }

@@ -90,6 +90,8 @@ public:
 signals:
     // The operator confirmed leaving: the program is to end with status 0.
     void exitRequested();
+    // The window's first frame is on the screen.
+    void firstFrameShown();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

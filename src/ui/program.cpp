@@ -13,7 +13,11 @@
 
 namespace ui {
 
-Program::Program(draw::Event event) {
+Program::Program(draw::Event event) : m_journals(records::JournalFolder::standardPath()) {
+    // Locking the journal folder syncs the lock file to the disk, which takes milliseconds the window's build
+    // need not wait for.
+    m_lock = std::async(std::launch::async,
+                        [folder = m_journals] { return records::JournalFolder(folder).lock(); });
     beginDecodingPictures();
     installFonts();
     m_window = std::make_unique<MainWindow>(MainWindow::Platform{}, std::move(event));
@@ -30,20 +34,21 @@ void Program::reportEventFileError(const QString& message) {
 }
 
 int Program::run() {
-    const records::JournalFolder journals(records::JournalFolder::standardPath());
-    const auto lock = journals.lock();
+    const std::unique_ptr<QLockFile> lock = m_lock.valid() ? m_lock.get() : nullptr;
     if (!lock) {
         platform::QtDialogs(nullptr, MainWindow::kTitle)
             .messageBox(kAlreadyRunning, platform::MessageCode::OkWarning);
         return 1;
     }
-    // The projector stays lit between two prizes for as long as the program runs.
-    m_awake = std::make_unique<platform::ScreenAwake>();
+    // The projector stays lit between two prizes for as long as the program runs: asked once the first frame
+    // is on the screen, as the session bus is a round trip away.
+    QObject::connect(m_window.get(), &MainWindow::firstFrameShown, m_window.get(),
+                     [this] { m_awake = std::make_unique<platform::ScreenAwake>(); });
     if (m_fullScreen)
         m_window->toggleFullScreen();
     else
         m_window->show();
-    m_window->openJournal(journals.path());
+    m_window->openJournal(m_journals);
     return QApplication::exec();
 }
 

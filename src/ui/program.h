@@ -3,7 +3,10 @@
 #include "draw/event.h"
 
 #include <QString>
+#include <future>
 #include <memory>
+
+class QLockFile;
 
 namespace platform {
 class ScreenAwake;
@@ -20,7 +23,8 @@ public:
         QStringLiteral("抽奖程序已经在运行。\r\n同时运行两个会从同一批号码里抽两次，这一个将关闭。");
     static inline const QString kEventFileFailed = QStringLiteral("活动文件有误，抽奖没有开始：\r\n%1");
 
-    explicit Program(draw::Event event = draw::Event::builtIn());  // needs a QApplication
+    // Needs a QApplication. Tries the lock of the user's journal folder at once, while the window is built.
+    explicit Program(draw::Event event = draw::Event::builtIn());
     ~Program();
 
     MainWindow& window() { return *m_window; }
@@ -36,6 +40,8 @@ public:
     int run();
 
 private:
+    QString m_journals;                              // the folder of the journals
+    std::future<std::unique_ptr<QLockFile>> m_lock;  // tried on a thread of its own while the window is built
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<platform::ScreenAwake> m_awake;
     bool m_fullScreen = false;
