@@ -87,18 +87,18 @@ QByteArray Event::identity() const {
                   prize.colour.name().toLatin1() + '\n';
     fields += closingEntry.toUtf8() + '\n';
     fields += "participants " + QByteArray::number(participants.size()) + '\n';
-    fields.reserve(fields.size() + participants.size() * 8);
-    for (const QString& participant : participants) {
-        fields += participant.toLatin1();
-        fields += '\n';
-    }
+    // Each list converted once, whole: a conversion a participant costs more than the hash.
+    if (!participants.isEmpty()) fields += participants.join(QLatin1Char('\n')).toLatin1() + '\n';
     // Names go in only where there are any, so that the built-in event keeps its identity.
     if (!names.isEmpty()) {
         fields += "names\n";
+        QString named;
+        named.reserve(participants.size() * 4);
         for (const QString& participant : participants) {
-            fields += names.value(participant).toUtf8();
-            fields += '\n';
+            named += names.value(participant);
+            named += QLatin1Char('\n');
         }
+        fields += named.toUtf8();
     }
     return QCryptographicHash::hash(fields, QCryptographicHash::Blake2b_256).toHex();
 }

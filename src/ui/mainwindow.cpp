@@ -20,12 +20,12 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
-#include <QSet>
 #include <QShortcut>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 #include <utility>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -158,15 +158,17 @@ void MainWindow::presentEvent(const draw::Event& event) {
     m_winnerList.setNames(event.names);
 
     // The longest staff number fits the big label: the font shrinks where it must, and stays a font.
-    QSet<QChar> used;
+    std::vector<bool> used(
+        0x10000);  // by UTF-16 unit: a set of a hundred thousand numbers' characters is slow
     qsizetype longest = 0;
     for (const QString& number : event.participants) {
         longest = std::max(longest, number.size());
-        for (QChar c : number) used.insert(c);
+        for (QChar c : number) used[c.unicode()] = true;
     }
     const QFontMetricsF metrics(m_number->font());
     qreal widest = 0;
-    for (QChar c : used) widest = std::max(widest, metrics.horizontalAdvance(c));
+    for (char32_t unit = 0; unit < used.size(); ++unit)
+        if (used[unit]) widest = std::max(widest, metrics.horizontalAdvance(QChar(char16_t(unit))));
     const qreal room = m_number->contentsRect().width() * 0.95;
     if (const qreal needed = widest * qreal(longest); needed > room) m_numberFit = room / needed;
     fitNumber();
