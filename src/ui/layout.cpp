@@ -228,29 +228,33 @@ struct Pictures {
     std::shared_future<std::vector<QImage>> icons;
 };
 
+// The pictures' thread: the mascot, the mascot for the design's places, then the icons.
+std::vector<QImage> decodePictures(std::promise<QImage> mascot,
+                                   std::promise<std::vector<ScaledMascot>> designMascots) {
+    const QImage jpeg(QStringLiteral(":/art/mascot.jpg"));
+    mascot.set_value(jpeg);
+    std::vector<ScaledMascot> scaled;
+    for (const ControlSpec& spec : kControls) {
+        QSize place;
+        if (spec.kind == ControlKind::PictureBox) place = spec.geometry.size();
+        if (spec.kind == ControlKind::PictureButton)
+            place = PictureButton::faceFor(spec.geometry.size()).size();
+        if (place.isValid()) scaled.push_back({place, scaledMascot(jpeg, place)});
+    }
+    designMascots.set_value(std::move(scaled));
+    std::vector<QImage> icons;
+    for (int size : kIconSizes) icons.emplace_back(QStringLiteral(":/art/window-icon-%1.png").arg(size));
+    return icons;
+}
+
 const Pictures& pictures() {
     static const Pictures decoded = [] {
         std::promise<QImage> mascot;
         std::promise<std::vector<ScaledMascot>> designMascots;
         Pictures pictures{mascot.get_future().share(), designMascots.get_future().share(), {}};
-        pictures.icons = std::async(std::launch::async, [mascot = std::move(mascot),
-                                                         designMascots = std::move(designMascots)]() mutable {
-                             const QImage jpeg(QStringLiteral(":/art/mascot.jpg"));
-                             mascot.set_value(jpeg);
-                             std::vector<ScaledMascot> scaled;
-                             for (const ControlSpec& spec : kControls) {
-                                 QSize place;
-                                 if (spec.kind == ControlKind::PictureBox) place = spec.geometry.size();
-                                 if (spec.kind == ControlKind::PictureButton)
-                                     place = PictureButton::faceFor(spec.geometry.size()).size();
-                                 if (place.isValid()) scaled.push_back({place, scaledMascot(jpeg, place)});
-                             }
-                             designMascots.set_value(std::move(scaled));
-                             std::vector<QImage> icons;
-                             for (int size : kIconSizes)
-                                 icons.emplace_back(QStringLiteral(":/art/window-icon-%1.png").arg(size));
-                             return icons;
-                         }).share();
+        pictures.icons =
+            std::async(std::launch::async, decodePictures, std::move(mascot), std::move(designMascots))
+                .share();
         return pictures;
     }();
     return decoded;

@@ -158,8 +158,8 @@ void MainWindow::presentEvent(const draw::Event& event) {
     m_winnerList.setNames(event.names);
 
     // The longest staff number fits the big label: the font shrinks where it must, and stays a font.
-    std::vector<bool> used(
-        0x10000);  // by UTF-16 unit: a set of a hundred thousand numbers' characters is slow
+    // Marked by UTF-16 unit: a set of the characters of a hundred thousand numbers is slow to fill.
+    std::vector<bool> used(0x10000);
     qsizetype longest = 0;
     for (const QString& number : event.participants) {
         longest = std::max(longest, number.size());
