@@ -207,7 +207,10 @@ void MainWindow::toggleFullScreen() {
     if (isFullScreen()) {
         showNormal();
         sizeWindowed();
-        QTimer::singleShot(0, this, &MainWindow::fitFrame);  // the frame is measured again
+        // The frame is measured again. The window manager puts its frame back when it will, and tells that
+        // by no event of its own: measured until it has surely come.
+        for (int milliseconds : {0, 50, 250, 1000})
+            QTimer::singleShot(milliseconds, this, &MainWindow::fitFrame);
         return;
     }
     setMinimumSize(0, 0);
