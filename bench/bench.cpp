@@ -72,26 +72,17 @@ void say(const QByteArray& line) {
     std::fflush(stdout);
 }
 
-class Counter final : public QObject {
+// The paint events a widget receives.
+class PaintCounter final : public QObject {
 public:
-    Counter(QObject* target, QEvent::Type type) : m_type(type) { target->installEventFilter(this); }
+    explicit PaintCounter(QObject* target) { target->installEventFilter(this); }
     int count = 0;
-    std::function<void()> onFirst;
 
 protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == m_type &&
-            (m_type != QEvent::Expose || static_cast<QWindow*>(object)->isExposed())) {
-            if (count++ == 0 && onFirst) {
-                if (m_type == QEvent::Expose) say("phase expose");  // the X server has the window up
-                QTimer::singleShot(0, this, onFirst);               // once the frame has been drawn
-            }
-        }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
         return false;
     }
-
-private:
-    QEvent::Type m_type;
 };
 
 // The phases of start-up a window's events tell: shown, and its first expose, after which onFirst runs once
@@ -135,12 +126,12 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
     // The phases of start-up are told as they end; the parent notes when it hears of each.
     say("phase main");
     // The program starts as main() starts it; the bare windows as any Qt program does.
-    if (!what.contains(QLatin1String("bare")) && !what.endsWith(QLatin1String("text")))
-        platform::useOwnFontConfiguration();
+    const bool asMain = !what.contains(QLatin1String("bare")) && !what.endsWith(QLatin1String("text"));
+    if (asMain) platform::useOwnFontConfiguration();
     QApplication app(argc, argv);
     say("phase application");
-    if (!what.contains(QLatin1String("bare")) && !what.endsWith(QLatin1String("text")))
-        QCoreApplication::setApplicationName(QStringLiteral("prize-draw"));  // as main() names it
+    if (asMain)
+        QCoreApplication::setApplicationName(QStringLiteral("prize-draw"));  // names the journals' folder
     const bool program = what.contains(QLatin1String("program"));
     const bool full = what.endsWith(QLatin1String("-full"));
     std::unique_ptr<ui::Program> real;
@@ -178,8 +169,9 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
     }
     say("phase window");
 
+    std::unique_ptr<FirstFrame> frame;
     if (what.startsWith(QLatin1String("startup"))) {
-        FirstFrame frame(window, [] {
+        frame = std::make_unique<FirstFrame>(window, [] {
             say("exposed");
             say("cpu " + QByteArray::number(ownCpuSeconds() * 1000, 'f', 2));  // all threads, to the frame
             QTimer::singleShot(300, qApp, [] {
@@ -193,32 +185,29 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
             real->setFullScreen(full);
             return real->run();
         }
-        if (full)
-            window->showFullScreen();
-        else
-            window->show();
-        if (resuming) resuming->openJournal(journals);
-        return QApplication::exec();
     }
-
+    // Full screen from the start, as with --full-screen, or the window.
     if (full && real)
         real->window().toggleFullScreen();
     else if (full)
         window->showFullScreen();
     else
         window->show();
+    if (frame) {
+        if (resuming) resuming->openJournal(journals);
+        return QApplication::exec();
+    }
 
     // Rolling: the program's own draw button, or a bare 1 ms timer doing nothing.
     QTimer bareTimer;
     QTimer* timer = &bareTimer;
-    std::unique_ptr<Counter> frames;
+    std::unique_ptr<PaintCounter> frames;
     int ticks = 0;
     double cpuAtStart = 0;
     QTimer::singleShot(500, qApp, [&] {
         if (program) {
             timer = window->findChild<QTimer*>(QStringLiteral("时钟1"));
-            frames = std::make_unique<Counter>(window->findChild<QWidget*>(QStringLiteral("标签1")),
-                                               QEvent::Paint);
+            frames = std::make_unique<PaintCounter>(window->findChild<QWidget*>(QStringLiteral("标签1")));
             window->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
         } else {
             bareTimer.setTimerType(Qt::PreciseTimer);
