@@ -2,6 +2,7 @@
 // the screen last showed it, and a journal that cannot be written never stopping the draw.
 
 #include "fixedseedrandom.h"
+#include "ordinaryuser.h"
 #include "platform/diskfilesystem.h"
 #include "records/journal.h"
 #include "records/journalfolder.h"
@@ -51,30 +52,6 @@ void write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-bool isRoot() {
-    return geteuid() == 0;
-}
-
-// Runs the current test function again as an ordinary user, for whom permission bits stop a write.
-bool rerunAsOrdinaryUser(QString* failure) {
-    QProcess child;
-    // The ordinary user may not read the files of root's build (a private temporary folder, say): the
-    // offscreen platform as it comes, with no configuration file of ours.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    QString function = QString::fromLatin1(QTest::currentTestFunction());
-    if (QTest::currentDataTag()) function += QLatin1Char(':') + QString::fromLatin1(QTest::currentDataTag());
-    child.start(QStringLiteral("setpriv"),
-                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                 QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(), function});
-    if (!child.waitForStarted()) return false;
-    if (!child.waitForFinished(120000) || child.exitCode() != 0)
-        *failure = QStringLiteral("the run as an ordinary user failed");
-    return true;
 }
 
 // Writes past this many bytes fail in this process for as long as it lives, as on a full disk.
@@ -441,7 +418,7 @@ void TestJournal::setsAsideWhatCannotBeTrusted() {
 void TestJournal::unwritableFolder() {
     if (isRoot()) {
         QString failure;
-        if (!rerunAsOrdinaryUser(&failure)) QSKIP("setpriv is not available to drop root");
+        if (!rerunAsOrdinaryUser(120000, &failure)) QSKIP("setpriv is not available to drop root");
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         return;
     }

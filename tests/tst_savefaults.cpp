@@ -1,6 +1,7 @@
 // Saves that fail on the real file system: the operator gets the failure message and loses nothing.
 
 #include "fixedseedrandom.h"
+#include "ordinaryuser.h"
 #include "platform/diskfilesystem.h"
 #include "scripteddialogs.h"
 #include "smalldisk.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,14 +54,6 @@ QString snapshot(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("unreadable");
     return QStringLiteral("file: ") + QString::fromLatin1(file.readAll().toHex());
-}
-
-bool isRoot() {
-#ifdef Q_OS_LINUX
-    return geteuid() == 0;
-#else
-    return false;
-#endif
 }
 
 // Checks one failed save: the message, the target as it was, the list kept, no temporary file left.
@@ -209,21 +201,9 @@ void TestSaveFaults::readOnly() {
     QFETCH(bool, known);
     if (isRoot()) {
         // Permission bits stop nothing for root: run this case again as an ordinary user.
-        const QString row = QString::fromLatin1(QTest::currentDataTag());
-        QProcess child;
-        // The ordinary user may not read the files of root's build (a private temporary folder, say): the
-        // offscreen platform as it comes, with no configuration file of ours.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                     QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                     QStringLiteral("readOnly:") + row});
-        if (!child.waitForStarted()) QSKIP("setpriv is not available to drop root");
-        QVERIFY(child.waitForFinished(60000));
-        QCOMPARE(child.exitCode(), 0);
+        QString failure;
+        if (!rerunAsOrdinaryUser(60000, &failure)) QSKIP("setpriv is not available to drop root");
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         return;
     }
     QTemporaryDir dir;
