@@ -70,6 +70,8 @@ private slots:
     void everyCaptionInTheProgramsFaces();
     void facesAreTheProgramsOwn_data();
     void facesAreTheProgramsOwn();
+    void oneEngineDrawsEveryScriptOfALine_data();
+    void oneEngineDrawsEveryScriptOfALine();
     void otherTextFallsBackToTheSystem_data();
     void otherTextFallsBackToTheSystem();
     void ownConfigurationDrawsTheSame();
@@ -148,6 +150,31 @@ void TestFonts::facesAreTheProgramsOwn() {
     QVERIFY(bytes.contains(utf16("Adobe (http://www.adobe.com/)")));
     QVERIFY(bytes.contains(utf16("licensed under the SIL Open Font License, Version 1.1")));
     QVERIFY(!bytes.contains(utf16("Noto Sans CJK SC")) && !bytes.contains(utf16("Noto Serif CJK SC")));
+}
+
+void TestFonts::oneEngineDrawsEveryScriptOfALine_data() {
+    facesAreTheProgramsOwn_data();
+}
+
+void TestFonts::oneEngineDrawsEveryScriptOfALine() {
+    // A caption of Latin, digits and Chinese is drawn by one font engine of the program's face, not by one
+    // for each script: Qt shares an engine among scripts only for a face it counts as covering Latin, and
+    // each engine more is matched, set up and filled with glyphs at start-up.
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    QFont font = ui::fontFor(family == ui::kSansFamily ? QStringLiteral("微软雅黑") : QStringLiteral("宋体"));
+    font.setPixelSize(31);  // a size nothing else in this test has used
+    font.setBold(bold);
+    QTextLayout layout(QStringLiteral("S.保存记录 版本：1.0"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    QVERIFY(!runs.isEmpty());
+    for (const QGlyphRun& run : runs) {
+        QCOMPARE(run.rawFont().familyName(), family);
+        QVERIFY2(run.rawFont() == runs.first().rawFont(), "a second font engine for the same face");
+    }
 }
 
 void TestFonts::otherTextFallsBackToTheSystem_data() {

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Builds the program's own fonts: subsets of Debian's Noto CJK faces (package fonts-noto-cjk) that hold every
-character in characters.txt and the printable ASCII characters, under family names of their own as the SIL
+character in characters.txt, the printable ASCII characters and the few accented letters that make a face
+cover English for fontconfig, under family names of their own as the SIL
 Open Font License asks of a modified font. Needs python3-fonttools. Run from anywhere:
 
     art/fonts/make-subsets.py
@@ -19,6 +20,11 @@ FACES = [  # collection, our family, style
     ("NotoSerifCJK-Regular.ttc", "Prize Draw Serif", "Regular"),
     ("NotoSerifCJK-Bold.ttc", "Prize Draw Serif", "Bold"),
 ]
+# The letters beyond ASCII of fontconfig's English orthography. With them fontconfig finds that a face covers
+# English, Qt counts it as a face for Latin script, and one font engine then draws the Latin, digits and
+# Chinese of a line; without them Qt loads an engine for each script of a line, each matched, set up and
+# filled with glyphs apart.
+ENGLISH = "ÀÇÈÉÊËÏÑÔÖàçèéêëïñôö"
 # Name records kept as they are: copyright, trademark, maker, designer, description, addresses, licence.
 KEPT_NAMES = [0, 5, 7, 8, 9, 10, 11, 12, 13, 14]
 
@@ -26,7 +32,7 @@ KEPT_NAMES = [0, 5, 7, 8, 9, 10, 11, 12, 13, 14]
 def characters():
     text = "".join(line for line in (HERE / "characters.txt").read_text(encoding="utf-8").splitlines()
                    if not line.startswith("#"))
-    wanted = {ord(c) for c in text if not c.isspace()} | set(range(0x20, 0x7F))
+    wanted = {ord(c) for c in text + ENGLISH if not c.isspace()} | set(range(0x20, 0x7F))
     return sorted(wanted)
 
 
@@ -57,6 +63,7 @@ def main():
     wanted = characters()
     for collection, family, style in FACES:
         font = TTCollection(str(NOTO / collection)).fonts[SIMPLIFIED_CHINESE]
+        font.recalcTimestamp = False  # the original's date: the same sources make the same files
         subsetter = subset.Subsetter(options)
         subsetter.populate(unicodes=wanted)
         subsetter.subset(font)
