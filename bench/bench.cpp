@@ -16,6 +16,7 @@
 #include "platform/diskfilesystem.h"
 #include "platform/fontconfiguration.h"
 #include "platform/reseededrandom.h"
+#include "platform/sessionbus.h"
 #include "records/journal.h"
 #include "ui/fonts.h"
 #include "ui/mainwindow.h"
@@ -128,7 +129,9 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
     // The program starts as main() starts it; the bare windows as any Qt program does.
     const bool asMain = !what.contains(QLatin1String("bare")) && !what.endsWith(QLatin1String("text"));
     if (asMain) platform::useOwnFontConfiguration();
+    std::future<void> sessionBus = asMain ? platform::connectSessionBus() : std::future<void>();
     QApplication app(argc, argv);
+    if (sessionBus.valid()) sessionBus.wait();
     say("phase application");
     if (asMain)
         QCoreApplication::setApplicationName(QStringLiteral("prize-draw"));  // names the journals' folder

@@ -1,5 +1,6 @@
 #include "draw/eventfile.h"
 #include "platform/fontconfiguration.h"
+#include "platform/sessionbus.h"
 #include "ui/program.h"
 
 #include <QApplication>
@@ -7,7 +8,9 @@
 
 int main(int argc, char* argv[]) {
     platform::useOwnFontConfiguration();
+    std::future<void> sessionBus = platform::connectSessionBus();
     QApplication app(argc, argv);
+    sessionBus.wait();
     QCoreApplication::setApplicationName(QStringLiteral("prize-draw"));  // names the folder of the journals
 
     QCommandLineParser parser;

@@ -1,12 +1,21 @@
 // Keeping the screen awake, against a stand-in screen-saver service on a private session bus, and with no
-// service at all.
+// service at all; and the session bus connected ahead, as the program starts.
 
 #include "platform/screenawake.h"
+#include "platform/sessionbus.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <cstring>
 
 namespace {
 
@@ -45,6 +54,8 @@ private slots:
     void cleanupTestCase();
     void heldAndGivenBack();
     void noServiceNoHarm();
+    void busConnectedAhead();
+    void slowBusConnectedAhead();
 
 private:
     QProcess m_daemon;
@@ -86,7 +97,75 @@ void TestScreenAwake::noServiceNoHarm() {
     QVERIFY(!awake.isHeld());
 }
 
+void TestScreenAwake::busConnectedAhead() {
+    // The program connects to the bus on a thread while QApplication starts; the connection serves the
+    // application: the screen is held as before.
+    QProcess service;
+    service.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--stand-in")});
+    QCOMPARE(nextLine(service), QByteArray("ready"));
+    QProcess program;
+    program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--ahead")});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("connected\nheld"));
+    QCOMPARE(nextLine(service), QByteArray("Inhibit prize-draw 抽奖进行中"));
+    service.kill();
+    service.waitForFinished();
+}
+
+void TestScreenAwake::slowBusConnectedAhead() {
+    // A bus that takes its time: QApplication is made while the bus's thread still waits, and Qt must still
+    // take the main thread for the application's; when it took the bus's, the program's loop ran no events of
+    // its own and its window could wait for ever for its first frame. Here the bus never answers, and
+    // start-up goes on without it.
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("bus")));
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    QCOMPARE(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(listen(listening, 4), 0);  // connections are taken, and never answered
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8("unix:path=" + path));
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--ahead")});
+    QTest::qWait(500);
+    close(listening);  // the bus goes: the program's connection fails
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("not connected"));
+}
+
+namespace {
+
+// The child: started as main() starts the program, it says whether Qt took another thread for the main one,
+// whether it is connected to the bus, and whether the screen was held.
+int connectedAhead(int argc, char** argv) {
+    std::future<void> bus = platform::connectSessionBus();
+    QThread::msleep(50);  // QApplication's start, which takes a while, with the bus's thread at work
+    QCoreApplication app(argc, argv);
+    // Qt's main thread, whose events the application's loop runs, is this one.
+    if (QCoreApplication::eventDispatcher() != QThread::currentThread()->eventDispatcher())
+        std::puts("the application's loop is another thread's");
+    bus.wait();
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        std::puts("not connected");
+        return 0;
+    }
+    std::puts("connected");
+    platform::ScreenAwake awake;
+    QElapsedTimer waited;
+    waited.start();
+    while (!awake.isHeld() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    std::puts(awake.isHeld() ? "held" : "not held");
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 2 && QByteArray(argv[1]) == "--ahead") return connectedAhead(argc, argv);
     if (argc == 2 && QByteArray(argv[1]) == "--stand-in") {
         QCoreApplication app(argc, argv);
         StandIn standIn;
