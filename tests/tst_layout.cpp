@@ -7,10 +7,13 @@
 #include "ui/groupbox.h"
 #include "ui/layout.h"
 #include "ui/mainwindow.h"
+#include "ui/mascot.h"
+#include "ui/picturebutton.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -72,6 +75,7 @@ private slots:
     void accessibleNames();
     void groupBoxFrames_data();
     void groupBoxFrames();
+    void designMascots();
 };
 
 void TestLayout::window() {
@@ -406,6 +410,26 @@ void TestLayout::groupBoxFrames() {
     for (int y = 0; y < own.height(); ++y)
         for (int x = 0; x < own.width(); ++x) differing += own.pixel(x, y) != style.pixel(x, y);
     QCOMPARE(differing, 0);
+}
+
+// The build scales the mascot for the design's places; the window shows the pixels it would scale itself.
+void TestLayout::designMascots() {
+    QList<QSize> places;
+    for (const ui::ControlSpec& spec : ui::controls()) {
+        if (spec.kind == ui::ControlKind::PictureBox) places << spec.geometry.size();
+        if (spec.kind == ui::ControlKind::PictureButton)
+            places << PictureButton::faceFor(spec.geometry.size()).size();
+    }
+    QCOMPARE(places.size(), 2);
+    const QImage jpeg(QStringLiteral(":/art/mascot.jpg"));
+    for (const QSize& place : places) {
+        QVERIFY2(QFile::exists(ui::prescaledMascotPath(place)),
+                 qPrintable(QStringLiteral("src/CMakeLists.txt scales no mascot for %1x%2")
+                                .arg(place.width())
+                                .arg(place.height())));
+        const QImage shown = ui::mascotFor(place, 1).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, ui::scaledMascot(jpeg, place).convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 QTEST_MAIN(TestLayout)

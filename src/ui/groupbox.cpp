@@ -1,6 +1,7 @@
 #include "groupbox.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOptionGroupBox>
@@ -38,7 +39,13 @@ std::optional<QRgb> uniformCentre(const QPixmap& picture) {
 // The frame as the style's qDrawBorderPixmap draws it, its corners and edges through the same fragments, and
 // its centre, one colour, copied in bands of rows instead of stretched: the same pixels for less work.
 bool drawFusionFrame(QPainter& painter, const QRect& frame) {
-    const QPixmap picture(kFramePicture);  // from the pixmap cache after the first time, as the style has it
+    // Read as the PNG it is: left to guess, Qt's image reader loads every image plugin to ask each whether it
+    // reads PNG, in the window's first frame.
+    static const QPixmap picture = [] {
+        QImageReader reader(kFramePicture, "png");
+        reader.setAutoDetectImageFormat(false);
+        return QPixmap::fromImage(reader.read());
+    }();
     static const std::optional<QRgb> centre = uniformCentre(picture);
     if (!centre || painter.transform().type() > QTransform::TxTranslate || picture.devicePixelRatio() != 1)
         return false;

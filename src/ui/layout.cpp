@@ -2,6 +2,7 @@
 
 #include "fonts.h"
 #include "groupbox.h"
+#include "mascot.h"
 #include "picturebutton.h"
 #include "rollinglabel.h"
 #include "spacedlabel.h"
@@ -12,12 +13,12 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QResource>
 #include <QSvgRenderer>
 #include <QTabBar>
 #include <QTimer>
 #include <algorithm>
 #include <array>
-#include <future>
 #include <vector>
 
 namespace ui {
@@ -208,67 +209,28 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
     return nullptr;
 }
 
-// The mascot's JPEG scaled for a place of this size in pixels, no larger than the JPEG.
-QImage scaledMascot(const QImage& jpeg, QSize pixels) {
-    return jpeg.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+// The mascot's JPEG, decoded the first time a place wants a size the build did not scale it for.
+const QImage& mascotJpeg() {
+    static const QImage jpeg(QStringLiteral(":/art/mascot.jpg"));
+    return jpeg;
 }
 
-struct ScaledMascot {
-    QSize pixels;
-    QImage image;
-};
-
-// The window's pictures, decoded once, on a thread of their own from the first call: finding, loading and
-// running Qt's image plugins, and scaling the mascot, take milliseconds that neither the window's build nor
-// its first frame need wait for. The mascot comes first, scaled for the design's places, for the build; the
-// icons after it, for just after the first frame.
-struct Pictures {
-    std::shared_future<QImage> mascot;
-    std::shared_future<std::vector<ScaledMascot>> designMascots;  // the layout's places at scale 1
-    std::shared_future<std::vector<QImage>> icons;
-};
-
-// The pictures' thread: the mascot, the mascot for the design's places, then the icons.
-std::vector<QImage> decodePictures(std::promise<QImage> mascot,
-                                   std::promise<std::vector<ScaledMascot>> designMascots) {
-    const QImage jpeg(QStringLiteral(":/art/mascot.jpg"));
-    mascot.set_value(jpeg);
-    std::vector<ScaledMascot> scaled;
-    for (const ControlSpec& spec : kControls) {
-        QSize place;
-        if (spec.kind == ControlKind::PictureBox) place = spec.geometry.size();
-        if (spec.kind == ControlKind::PictureButton)
-            place = PictureButton::faceFor(spec.geometry.size()).size();
-        if (place.isValid()) scaled.push_back({place, scaledMascot(jpeg, place)});
-    }
-    designMascots.set_value(std::move(scaled));
-    std::vector<QImage> icons;
-    for (int size : kIconSizes) icons.emplace_back(QStringLiteral(":/art/window-icon-%1.png").arg(size));
-    return icons;
-}
-
-const Pictures& pictures() {
-    static const Pictures decoded = [] {
-        std::promise<QImage> mascot;
-        std::promise<std::vector<ScaledMascot>> designMascots;
-        Pictures pictures{mascot.get_future().share(), designMascots.get_future().share(), {}};
-        pictures.icons =
-            std::async(std::launch::async, decodePictures, std::move(mascot), std::move(designMascots))
-                .share();
-        return pictures;
-    }();
-    return decoded;
+// The mascot as the build scaled it for a place of this size, the pixels where they lie in the program; null
+// for a size it did not. No image plugin is loaded and nothing is decoded or scaled for the design's places.
+QImage prescaledMascot(QSize pixels) {
+    const QResource data(prescaledMascotPath(pixels));
+    if (!data.isValid() || data.compressionAlgorithm() != QResource::NoCompression ||
+        data.size() != qint64(pixels.width()) * pixels.height() * 4)
+        return {};
+    return QImage(data.data(), pixels.width(), pixels.height(), pixels.width() * 4, QImage::Format_RGB32);
 }
 
 }  // namespace
 
-void beginDecodingPictures() {
-    pictures();
-}
-
 QIcon programIcon() {
     QIcon icon;
-    for (const QImage& picture : pictures().icons.get()) icon.addPixmap(QPixmap::fromImage(picture));
+    for (int size : kIconSizes)
+        icon.addPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/art/window-icon-%1.png").arg(size))));
     return icon;
 }
 
@@ -278,11 +240,8 @@ QPixmap mascotFor(QSize logical, qreal ratio) {
     if (pixels.width() <= 200 && pixels.height() <= 200) {
         // No larger than the design: the JPEG the window has always shown, scaled already where the place is
         // one of the design's.
-        const std::vector<ScaledMascot>& scaled = pictures().designMascots.get();
-        const auto ready = std::find_if(scaled.begin(), scaled.end(),
-                                        [&](const ScaledMascot& mascot) { return mascot.pixels == pixels; });
-        picture = QPixmap::fromImage(ready != scaled.end() ? ready->image
-                                                           : scaledMascot(pictures().mascot.get(), pixels));
+        const QImage ready = prescaledMascot(pixels);
+        picture = QPixmap::fromImage(!ready.isNull() ? ready : scaledMascot(mascotJpeg(), pixels));
     } else {
         // Larger, on a projector: drawn from the source at the size it is shown, never a picture stretched.
         QSvgRenderer source(QStringLiteral(":/art/mascot.svg"));
@@ -340,7 +299,6 @@ platform::FileDialogSettings fileDialogAtCreation() {
 }
 
 void applyLayout(QWidget& window) {
-    beginDecodingPictures();
     // The window may be older than the program's default font; its controls take the font from it.
     installFonts();
     window.setFont(QGuiApplication::font());

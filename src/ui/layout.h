@@ -78,9 +78,6 @@ QRect scaledGeometry(const QRect& design, qreal scale, QPoint offset = {});
 // The mascot for a place of this size: the design's JPEG up to its own size, drawn from its SVG source above.
 QPixmap mascotFor(QSize logical, qreal ratio);
 
-// Begins decoding the window's pictures on a thread of their own, for the window about to be built; once.
-void beginDecodingPictures();
-
 // The window icon, in each of its sizes.
 QIcon programIcon();
 

@@ -17,8 +17,6 @@ Program::Program(draw::Event event) : m_journals(records::JournalFolder::standar
     // need not wait for.
     m_lock = std::async(std::launch::async,
                         [folder = m_journals] { return records::JournalFolder(folder).lock(); });
-    // Begun before the window is built, so that the decoding runs beside the whole build.
-    beginDecodingPictures();
     m_window = std::make_unique<MainWindow>(MainWindow::Platform{}, std::move(event));
     QObject::connect(m_window.get(), &MainWindow::exitRequested, qApp, [] { QCoreApplication::exit(0); });
 }
