@@ -89,6 +89,14 @@ QByteArray folders(const auto& candidates) {
 }  // namespace
 #endif
 
+namespace {
+bool g_inUse = false;
+}  // namespace
+
+bool ownFontConfigurationInUse() {
+    return g_inUse;
+}
+
 bool useOwnFontConfiguration() {
 #ifdef PRIZE_DRAW_FONTCONFIG
     if (qEnvironmentVariableIsSet("FONTCONFIG_FILE") || qEnvironmentVariableIsSet("FONTCONFIG_PATH"))
@@ -103,6 +111,7 @@ bool useOwnFontConfiguration() {
         FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.constData()), FcTrue) &&
         FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
     FcConfigDestroy(config);  // the current configuration holds its own reference
+    g_inUse = built;
     return built;
 #else
     return false;

@@ -11,4 +11,7 @@ namespace platform {
 // configuration of their own (FONTCONFIG_FILE, FONTCONFIG_PATH), nor without fontconfig.
 bool useOwnFontConfiguration();
 
+// Whether useOwnFontConfiguration() put the program's configuration in use.
+bool ownFontConfigurationInUse();
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "fonts.h"
 
+#include "platform/fontconfiguration.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -17,9 +19,13 @@ QByteArray fontData(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The program's family, then the first of the system's faces of that design that is installed.
+// The program's family, then the first of the system's faces of that design that is installed. Under the
+// program's own font configuration the system's only Chinese faces are the Simplified ones, of each design,
+// and Qt finds the right one by itself the first time a name needs it; named, it would sort the system's
+// fonts for a fallback list at every font it loads.
 QStringList withSystemFace(const QString& own, std::initializer_list<const char*> systemFaces) {
     QStringList list{own};
+    if (platform::ownFontConfigurationInUse()) return list;
     for (const char* face : systemFaces) {
         if (QFontDatabase::hasFamily(QString::fromLatin1(face))) {
             list << QString::fromLatin1(face);
