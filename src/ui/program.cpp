@@ -1,6 +1,5 @@
 #include "program.h"
 
-#include "layout.h"
 #include "mainwindow.h"
 #include "platform/qtdialogs.h"
 #include "platform/screenawake.h"
