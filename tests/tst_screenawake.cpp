@@ -114,9 +114,9 @@ void TestScreenAwake::busConnectedAhead() {
 
 void TestScreenAwake::slowBusConnectedAhead() {
     // A bus that takes its time: QApplication is made while the bus's thread still waits, and Qt must still
-    // take the main thread for the application's; when it took the bus's, the program's loop ran no events of
-    // its own and its window could wait for ever for its first frame. Here the bus never answers, and
-    // start-up goes on without it.
+    // take the main thread for the application's; when it took the bus's, the application's event loop was
+    // not the main thread's and the program could hang once its window was drawn. Here the bus never
+    // answers, and start-up goes on without it.
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("bus")));
     const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
