@@ -18,8 +18,8 @@ namespace {
 // Debian's folders: Noto CJK (and Noto's other scripts, where installed) for Chinese text beyond the
 // program's own faces, DejaVu for Latin beyond ASCII. Of the CJK collections only the Simplified Chinese
 // faces are taken, and of DejaVu only the upright faces of normal width (the program draws no italic,
-// condensed or light text, and synthesises slant where asked): every face more is one more to match at
-// every font Qt loads.
+// condensed or light text, and synthesises slant where asked); of the monospaced faces only DejaVu's (the
+// program draws no monospaced text): every face more is one more to match at every font Qt loads.
 constexpr const char* kNotoFolders[] = {"/usr/share/fonts/opentype/noto", "/usr/share/fonts/truetype/noto"};
 constexpr const char* kOtherFolders[] = {"/usr/share/fonts/truetype/dejavu"};
 
@@ -40,6 +40,8 @@ constexpr const char* kRules = R"(
     <pattern><patelt name="family"><string>Noto Sans Mono CJK KR</string></patelt></pattern>
     <pattern><patelt name="family"><string>Noto Sans Mono CJK TC</string></patelt></pattern>
     <pattern><patelt name="family"><string>Noto Sans Mono CJK HK</string></patelt></pattern>
+    <pattern><patelt name="family"><string>Noto Sans Mono CJK SC</string></patelt></pattern>
+    <glob>/usr/share/fonts/truetype/noto/Noto*Mono*</glob>
     <glob>/usr/share/fonts/truetype/dejavu/DejaVu*Condensed*</glob>
     <glob>/usr/share/fonts/truetype/dejavu/DejaVu*Oblique*</glob>
     <glob>/usr/share/fonts/truetype/dejavu/DejaVu*Italic*</glob>
