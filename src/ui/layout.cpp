@@ -8,7 +8,6 @@
 #include "spacedlabel.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -30,7 +29,6 @@ constexpr unsigned kRed = 0xFF0000;
 constexpr unsigned kBlack = 0x000000;
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
-constexpr std::array kIconSizes{16, 24, 32, 48, 256};  // the window icon's pictures
 
 constexpr FontSpec kDefaultFont{};
 constexpr const char16_t* kYaHei = u"微软雅黑";
@@ -226,13 +224,6 @@ QImage prescaledMascot(QSize pixels) {
 }
 
 }  // namespace
-
-QIcon programIcon() {
-    QIcon icon;
-    for (int size : kIconSizes)
-        icon.addPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/art/window-icon-%1.png").arg(size))));
-    return icon;
-}
 
 QPixmap mascotFor(QSize logical, qreal ratio) {
     const QSize pixels = logical * ratio;

@@ -2,7 +2,6 @@
 
 #include "platform/dialogs.h"
 
-#include <QIcon>
 #include <QObject>
 #include <QPixmap>
 #include <QRect>
@@ -77,9 +76,6 @@ QRect scaledGeometry(const QRect& design, qreal scale, QPoint offset = {});
 
 // The mascot for a place of this size: the design's JPEG up to its own size, drawn from its SVG source above.
 QPixmap mascotFor(QSize logical, qreal ratio);
-
-// The window icon, in each of its sizes.
-QIcon programIcon();
 
 // A design size in pixels times scale, rounded to the nearest pixel and never below 1.
 int scaledPixels(int design, qreal scale);

@@ -50,6 +50,13 @@ qreal fillScale(QSize area) {
     return std::min(area.width() / qreal(kWindowSize.width()), area.height() / qreal(kWindowSize.height()));
 }
 
+QIcon programIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/art/window-icon-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 }  // namespace
 
 MainWindow::MainWindow() : MainWindow(Platform{}) {}
