@@ -11,6 +11,9 @@ python3 program-icon.py
 # The mascot: one 200 x 200 JPEG for the picture button and the picture box.
 rsvg-convert -w 200 -h 200 mascot.svg -o "$tmp/mascot.png"
 /usr/bin/convert "$tmp/mascot.png" -background white -flatten -quality 92 mascot.jpg
+# And large, for the projector: scaled down from this, it stays sharp in full screen up to 8K.
+rsvg-convert -w 1080 -h 1080 mascot.svg -o "$tmp/mascot-1080.png"
+/usr/bin/convert "$tmp/mascot-1080.png" -background white -flatten PNG24:mascot-1080.png
 
 # The window icon: 32-bit images with transparency, loaded by the program from its resources.
 for size in 256 48 32 24 16; do

@@ -19,13 +19,16 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#ifdef Q_OS_LINUX
 #include <sys/resource.h>
-#include <unistd.h>
 #include <csignal>
+#endif
 
 using records::JournalContents;
 using Verdict = JournalContents::Verdict;
@@ -54,6 +57,7 @@ void write(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+#ifdef Q_OS_LINUX
 // Writes past this many bytes fail in this process for as long as it lives, as on a full disk.
 class FileSizeLimit {
 public:
@@ -69,6 +73,7 @@ public:
 private:
     rlimit m_before{};
 };
+#endif
 
 struct Rig {
     ScriptedDialogs dialogs;
@@ -134,6 +139,8 @@ private slots:
     void unwritableFolder();
     void fullDisk();
     void oneCopyAtATime();
+    void leftLocks_data();
+    void leftLocks();
     void cleanExitLeavesAnArchive();
     void programRunsWithTheJournal();
 };
@@ -424,10 +431,18 @@ void TestJournal::unwritableFolder() {
     }
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("journals"));
+#ifdef Q_OS_WIN
+    // Windows' read-only attribute does not keep files out of a folder: a file stands where the folder goes.
+    write(folder, "not a folder");
+    const auto makeWritable = [&] { return QFile::remove(folder) && QDir().mkpath(folder); };
+#else
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    const auto restore = qScopeGuard(
-        [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    const auto makeWritable = [&] {
+        return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const auto restore = qScopeGuard(makeWritable);
+#endif
 
     Rig rig;
     rig.window.openJournal(folder);
@@ -439,7 +454,7 @@ void TestJournal::unwritableFolder() {
     QCOMPARE(rig.window.winnerList().shownLines().size(), 60);
 
     // The folder can be written again: the next stop writes everything held back, in order.
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(makeWritable());
     rig.drawOnce();
     const QString journal = rig.window.journal()->fileName();
     QVERIFY(!journal.isEmpty());
@@ -447,6 +462,8 @@ void TestJournal::unwritableFolder() {
     QCOMPARE(contents.verdict, Verdict::Unfinished);
     QCOMPARE(contents.entries, rig.window.winnerList().entries());
 
+    int warnings = 1;
+#ifdef Q_OS_LINUX
     // It fails anew, here at a limit of the file's size: one more warning, and the event goes on.
     {
         const FileSizeLimit limit(QFileInfo(journal).size());
@@ -454,8 +471,12 @@ void TestJournal::unwritableFolder() {
         QCOMPARE(rig.warnings(), 2);
         QCOMPARE(records::readJournal(journal, kIdentity).entries.size(), contents.entries.size());
     }
+    warnings = 2;
+#else
+    for (int i = 0; i < 10; ++i) rig.drawOnce();
+#endif
     for (int i = 0; i < 19; ++i) rig.drawOnce();
-    QCOMPARE(rig.warnings(), 2);
+    QCOMPARE(rig.warnings(), warnings);
     QCOMPARE(records::readJournal(journal, kIdentity).entries, rig.window.winnerList().entries());
     QVERIFY(!rig.drawButton->isEnabled());  // the event ended, and was saved
     QCOMPARE(rig.window.winnerList().shownLines().size(), 119);
@@ -499,10 +520,44 @@ void TestJournal::oneCopyAtATime() {
     holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), journals.path()});
     QVERIFY(holder.waitForReadyRead(10000));
     QVERIFY(!journals.lock());
-    ::kill(pid_t(holder.processId()), SIGKILL);
+    holder.kill();
     QVERIFY(holder.waitForFinished(10000));
     QVERIFY(QFileInfo::exists(journals.path() + QStringLiteral("/prize-draw.lock")));
     QVERIFY(journals.lock());
+}
+
+void TestJournal::leftLocks_data() {
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("age");  // seconds
+    QTest::addColumn<bool>("taken");
+    // As this process would write it: Qt tells a lock of a live process by the id and the program's name.
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
+                            QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toUtf8() +
+                            "\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    // A power cut while the lock was made; Windows (and Wine) giving a dead copy's id to this one.
+    QTest::newRow("empty") << QByteArray() << 60 << true;
+    QTest::newRow("garbage") << QByteArray("\x01\xff\xfe zz\n") << 60 << true;
+    QTest::newRow("this process's id") << self << 0 << true;
+    // Another copy may be writing its lock at this very moment.
+    QTest::newRow("empty, made a moment ago") << QByteArray() << 0 << false;
+}
+
+void TestJournal::leftLocks() {
+    QFETCH(QByteArray, contents);
+    QFETCH(int, age);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    const records::JournalFolder journals(dir.path());
+    QFile left(dir.filePath(QStringLiteral("prize-draw.lock")));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write(contents);
+    left.close();
+    QVERIFY(left.open(QIODevice::ReadWrite));
+    QVERIFY(left.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
+    left.close();
+    const auto lock = journals.lock();
+    QCOMPARE(bool(lock), taken);
+    if (taken) QVERIFY(lock->isLocked());
 }
 
 void TestJournal::cleanExitLeavesAnArchive() {
@@ -531,11 +586,23 @@ void TestJournal::cleanExitLeavesAnArchive() {
 void TestJournal::programRunsWithTheJournal() {
     // The program as main() runs it: its journal in the user's data folder, its exit status the event
     // loop's, and a second copy at a time refused.
+#ifdef Q_OS_WIN
+    // Nothing moves a Windows user's data folder: Qt's test mode gives the test a folder of its own in it.
+    QStandardPaths::setTestModeEnabled(true);
+    const QString folder = records::JournalFolder::standardPath();
+    QVERIFY(folder.endsWith(QStringLiteral("/qttest/prize-draw/journals")));
+    QDir(folder).removeRecursively();
+    const auto unset = qScopeGuard([folder] {
+        QDir(folder).removeRecursively();
+        QStandardPaths::setTestModeEnabled(false);
+    });
+#else
     QTemporaryDir dir;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
     const auto unset = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
     const QString folder = records::JournalFolder::standardPath();
     QVERIFY(folder.startsWith(dir.path()));
+#endif
     {
         ui::Program program;
         QTimer::singleShot(0, [&] {
@@ -573,8 +640,7 @@ int main(int argc, char** argv) {
         const auto lock = records::JournalFolder(QString::fromLocal8Bit(argv[2])).lock();
         std::puts(lock ? "locked" : "not locked");
         std::fflush(stdout);
-        ::pause();
-        return 0;
+        return app.exec();  // until it is killed
     }
     // The ordinary user of the read-only case has no home and no runtime folder.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))

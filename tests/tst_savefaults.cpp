@@ -14,10 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#ifdef Q_OS_LINUX
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h>
 #endif
 
 namespace {
@@ -101,6 +103,7 @@ private slots:
     void readOnly();
     void longNames_data();
     void longNames();
+    void savesOverAndThroughLinks();
 };
 
 void TestSaveFaults::badNames_data() {
@@ -251,6 +254,52 @@ void TestSaveFaults::longNames() {
         QCOMPARE(file.readAll().count("\r\n"), 2 * (2 + save));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+void TestSaveFaults::savesOverAndThroughLinks() {
+    // A save, a second one over it, and a failed one: each time the file holds exactly one whole list.
+    QTemporaryDir dir;
+    platform::DiskFileSystem files;
+    const auto save = [&files](const QString& name, const QStringList& lines) {
+        auto file = files.openForRewriting(name);
+        if (!file) return false;
+        for (const QString& line : lines) file->writeLine(line);
+        return file->close();
+    };
+    const QString list = dir.filePath(QStringLiteral("抽奖 名单.txt"));
+    QVERIFY(save(list, {QStringLiteral("[1]纪念奖"), QStringLiteral("6481")}));
+    QCOMPARE(snapshot(list), QStringLiteral("file: 5b315dbccdc4eebdb10d0a363438310d0a"));
+    QVERIFY(save(list, {QStringLiteral("0001")}));
+    QCOMPARE(snapshot(list), QStringLiteral("file: 303030310d0a"));
+    // A line GB18030 cannot hold (a lone surrogate) fails the save, which leaves the list as it was.
+    QVERIFY(!save(list, {QStringLiteral("0002"), QString(QChar(0xD800))}));
+    QCOMPARE(snapshot(list), QStringLiteral("file: 303030310d0a"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("抽奖 名单.txt")});
+
+#ifdef Q_OS_UNIX
+    // Through a chain of links: the list at its end is rewritten with the permissions it had, the links stay.
+    QVERIFY(QFile::setPermissions(list, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QString link1 = dir.filePath(QStringLiteral("link1"));
+    const QString link2 = dir.filePath(QStringLiteral("link2"));
+    QVERIFY(QFile::link(list, link1));
+    QVERIFY(QFile::link(link1, link2));
+    QVERIFY(save(link2, {QStringLiteral("0003")}));
+    QCOMPARE(snapshot(list), QStringLiteral("file: 303030330d0a"));
+    QCOMPARE(QFileInfo(link1).symLinkTarget(), list);
+    QCOMPARE(QFileInfo(link2).symLinkTarget(), link1);
+    QCOMPARE(QFileInfo(list).permissions() & QFileDevice::Permissions(0x7077),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+
+    // A new file gets what the user's umask gives.
+    const mode_t before = ::umask(027);
+    const auto restore = qScopeGuard([before] { ::umask(before); });
+    const QString fresh = dir.filePath(QStringLiteral("新名单.txt"));
+    QVERIFY(save(fresh, {QStringLiteral("0004")}));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0640));
+#endif
 }
 
 int main(int argc, char** argv) {

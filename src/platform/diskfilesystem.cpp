@@ -5,23 +5,55 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 namespace platform {
 namespace {
+
+// A name beside the target that is not taken, short whatever the target's: a name as long as the file
+// system allows must save the second time too.
+QString temporaryNameBeside(const QString& target) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = QFileInfo(target).absolutePath() + QStringLiteral("/.prize-draw-");
+    for (int i = 0; i < 8; ++i)
+        name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    return name;
+}
+
+// The end of a chain of links (a link to a link to the list): the file a save must rewrite. A link whose end
+// does not exist yet points where the new file goes.
+QString endOfLinks(QString path) {
+    for (int depth = 0; depth < 40; ++depth) {
+        const QFileInfo info(path);
+        if (!info.isSymLink()) return info.absoluteFilePath();
+        path = info.symLinkTarget();
+    }
+    return {};  // a loop of links
+}
 
 class RewrittenFile final : public LineFile {
 public:
     explicit RewrittenFile(const QString& target) : m_target(target) {}
 
+    ~RewrittenFile() override {
+        if (!m_placed && !m_temp.fileName().isEmpty()) {
+            m_temp.close();
+            m_temp.remove();
+        }
+    }
+
     bool open() {
         const QFileInfo target(m_target);
         // A list the operator made read-only stays as it is: renaming over it would get past its permissions.
         if (target.exists() && !target.isWritable()) return false;
-        // The temporary name is short, whatever the target's: a name as long as the file system allows
-        // must save the second time too.
-        m_temp.setFileTemplate(target.absolutePath() + QStringLiteral("/.prize-draw-XXXXXX"));
-        return m_temp.open();
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            m_temp.setFileName(temporaryNameBeside(m_target));
+            // Created afresh, never an existing file; a new file gets the permissions the user's umask gives.
+            if (m_temp.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
+            if (!QFileInfo::exists(m_temp.fileName())) break;  // not a name taken: the folder refuses
+        }
+        m_temp.setFileName(QString());
+        return false;
     }
 
     bool writeLine(const QString& line) override {
@@ -35,21 +67,20 @@ public:
         // that each seemed to succeed.
         if (m_failed || !syncData(m_temp) || m_temp.error() != QFileDevice::NoError) return false;
         const QFileInfo target(m_target);
-        const auto permissions = target.exists() ? target.permissions()
-                                                 : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        m_temp.setPermissions(permissions);
+        if (target.exists() && !m_temp.setPermissions(target.permissions())) return false;
+        // Closed before the rename: Windows renames no file that is still open.
         m_temp.close();
-        if (!replaceFile(m_temp.fileName(), m_target)) return false;  // the temporary file goes with m_temp
-        m_temp.setAutoRemove(false);
+        if (m_temp.error() != QFileDevice::NoError || !replaceFile(m_temp.fileName(), m_target)) return false;
+        m_placed = true;
         syncFolder(target.absolutePath());
         return true;
     }
 
 private:
     QString m_target;
-    QTemporaryFile m_temp;
+    QFile m_temp;
     bool m_failed = false;
+    bool m_placed = false;
 };
 
 }  // namespace
@@ -60,9 +91,10 @@ QString DiskFileSystem::currentDirectory() const {
 
 std::unique_ptr<LineFile> DiskFileSystem::openForRewriting(const QString& fileName) {
     if (fileName.isEmpty()) return nullptr;
-    QFileInfo info(fileName);
-    // A link is followed: the list goes where it points, and the link stays.
-    if (info.isSymLink()) info = QFileInfo(info.symLinkTarget());
+    // A link is followed to the end of its chain: the list goes where it points, and the links stay.
+    const QString target = endOfLinks(fileName);
+    if (target.isEmpty()) return nullptr;
+    const QFileInfo info(target);
     // A name that exists but is no regular file (a folder, a device, a pipe) is refused: replacing it with a
     // regular file destroys what was there.
     if (info.exists() && !info.isFile()) return nullptr;

@@ -1,11 +1,31 @@
 #include "journalfolder.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 namespace records {
+namespace {
+
+// Qt counts a lock as held while the process it names lives. Two more cases are a lock left behind: one that
+// names this very process (a copy that died, whose id Windows or Wine gave to this one; this process holds
+// no lock yet), and one that names no process at all (cut short by a power failure while it was written),
+// once it is old enough not to be another copy's that is being written this moment.
+bool namesNoLiveCopy(const QLockFile& lock, const QString& path) {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock.getLockInfo(&pid, &host, &application))
+        return pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName();
+    const QDateTime written = QFileInfo(path).lastModified();
+    return !written.isValid() || qAbs(written.secsTo(QDateTime::currentDateTime())) >= 2;
+}
+
+}  // namespace
 
 QString JournalFolder::standardPath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/journals");
@@ -13,8 +33,12 @@ QString JournalFolder::standardPath() {
 
 std::unique_ptr<QLockFile> JournalFolder::lock() const {
     QDir().mkpath(m_path);
-    auto lock = std::make_unique<QLockFile>(m_path + QStringLiteral("/prize-draw.lock"));
+    const QString path = m_path + QStringLiteral("/prize-draw.lock");
+    auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);  // held for the whole event, however long it runs
+    if (lock->tryLock() || lock->error() != QLockFile::LockFailedError) return lock;
+    if (!namesNoLiveCopy(*lock, path)) return nullptr;
+    lock->removeStaleLockFile();
     if (!lock->tryLock() && lock->error() == QLockFile::LockFailedError) return nullptr;
     return lock;
 }

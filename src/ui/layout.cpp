@@ -10,10 +10,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
-#include <QPainter>
 #include <QPushButton>
 #include <QResource>
-#include <QSvgRenderer>
 #include <QTabBar>
 #include <QTimer>
 #include <algorithm>
@@ -234,15 +232,12 @@ QPixmap mascotFor(QSize logical, qreal ratio) {
         const QImage ready = prescaledMascot(pixels);
         picture = QPixmap::fromImage(!ready.isNull() ? ready : scaledMascot(mascotJpeg(), pixels));
     } else {
-        // Larger, on a projector: drawn from the source at the size it is shown, never a picture stretched.
-        QSvgRenderer source(QStringLiteral(":/art/mascot.svg"));
+        // Larger, on a projector: scaled down from the large rendering of the source, never a picture
+        // stretched.
+        static const QImage large(QStringLiteral(":/art/mascot-1080.png"));
         const int side = std::min(pixels.width(), pixels.height());
-        QImage image(side, side, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        source.render(&painter);
-        painter.end();
-        picture = QPixmap::fromImage(image);
+        picture = QPixmap::fromImage(large.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                         .convertToFormat(QImage::Format_RGB32));
     }
     picture.setDevicePixelRatio(ratio);
     return picture;

@@ -11,6 +11,7 @@
 #include "winnerlistcommands.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
@@ -63,6 +65,10 @@ MainWindow::MainWindow() : MainWindow(Platform{}) {}
 
 MainWindow::MainWindow(Platform platform, draw::Event event) {
     installAccessibility();
+    // The design's look on every system: Windows' own style would draw the buttons, frames and list
+    // otherwise.
+    if (QApplication::style()->name() != QLatin1String("fusion"))
+        QApplication::setStyle(QStringLiteral("Fusion"));
     setWindowTitle(kTitle);
     applyLayout(*this);
 

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Builds the program for 64-bit Windows on Debian 12, from Debian's packages and sources only, and lays out
+# build/windows/prize-draw-win64/ and build/windows/prize-draw-win64.zip: unzip, double-click prize-draw.exe.
+#
+# Qt (qtbase, shared, so that the Qt DLLs stay replaceable as its LGPL asks) and ICU (Qt's GBK and GB18030
+# converters on Windows) are built once into a cache folder named by their versions and options
+# (PRIZE_DRAW_CACHE, by default ~/.cache/prize-draw); a second run takes the cached build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+started=$SECONDS
+step() { printf '[%4ds] %s\n' "$((SECONDS - started))" "$*"; }
+jobs=$(nproc)
+
+step "Debian packages"
+scripts/setup.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev zip unzip qt6-base-dev-tools
+
+# Source packages: a deb-src entry that mirrors the configured Debian sources, made once.
+if ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Version:'; then
+    step "A deb-src entry mirroring /etc/apt/sources.list.d/debian.sources"
+    [ "$(id -u)" -eq 0 ] && as_root=() || as_root=(sudo)
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+        "${as_root[@]}" tee /etc/apt/sources.list.d/prize-draw-deb-src.sources >/dev/null
+    "${as_root[@]}" apt-get update -q
+fi
+
+qt_version=$(apt-cache showsrc qt6-base | sed -n 's/^Version: //p' | sort -V | tail -1)
+icu_version=$(apt-cache showsrc icu | sed -n 's/^Version: //p' | sort -V | tail -1)
+mingw_version=$(x86_64-w64-mingw32-g++-posix -dumpversion)
+# The options of the Qt build: changing any of them builds Qt anew in a folder of its own.
+qt_options=(
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF
+    -DFEATURE_zstd=OFF -DFEATURE_testlib_selfcover=OFF
+    # Debian's source leaves out the Wintab headers the Windows platform plugin needs for tablets.
+    -DFEATURE_tabletevent=OFF
+    -DFEATURE_icu=ON
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF)
+key=$(printf '%s\n' "$qt_version" "$icu_version" "$mingw_version" "${qt_options[@]}" | sha256sum | cut -c1-12)
+cache=${PRIZE_DRAW_CACHE:-$HOME/.cache/prize-draw}/windows/qt-${qt_version%%+*}-icu-${icu_version%%-*}-$key
+prefix=$cache/prefix
+export PRIZE_DRAW_WINDOWS_PREFIX=$prefix
+toolchain=$root/dist/windows/mingw-w64-x86_64.cmake
+
+if [ ! -e "$cache/done" ]; then
+    step "Building Qt $qt_version and ICU $icu_version for Windows into $cache (a fresh machine's only long step)"
+    rm -rf "$cache"
+    mkdir -p "$cache/src"
+    (cd "$cache/src" && apt-get source -q qt6-base="$qt_version" icu="$icu_version" >"$cache/src/apt-source.log" 2>&1) ||
+        { cat "$cache/src/apt-source.log" >&2; exit 1; }
+    icu_src=$(echo "$cache"/src/icu-*/source)
+    qt_src=$(echo "$cache"/src/qt6-base-*/)
+
+    step "ICU for the build machine (its tools make the Windows data)"
+    mkdir -p "$cache/icu-host"
+    (cd "$cache/icu-host" && "$icu_src/configure" --disable-tests --disable-samples --disable-extras >configure.log &&
+        make -j"$jobs" >make.log 2>&1)
+
+    step "ICU for Windows"
+    mkdir -p "$cache/icu-windows"
+    (cd "$cache/icu-windows" &&
+        CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix \
+        "$icu_src/configure" --host=x86_64-w64-mingw32 --with-cross-build="$cache/icu-host" --prefix="$prefix" \
+            --disable-tests --disable-samples --disable-extras --disable-tools >configure.log &&
+        make -j"$jobs" >make.log 2>&1 && make install >install.log 2>&1)
+
+    step "Qt for Windows: configuring"
+    cmake -S "$qt_src" -B "$cache/qt-build" -G Ninja --log-level=WARNING \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" -DICU_ROOT="$prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        "${qt_options[@]}" >"$cache/qt-configure.log" 2>&1 || { tail -40 "$cache/qt-configure.log" >&2; exit 1; }
+    step "Qt for Windows: building"
+    cmake --build "$cache/qt-build" --parallel "$jobs" >"$cache/qt-build.log" 2>&1 ||
+        { grep -m5 -B5 -A5 'error' "$cache/qt-build.log" >&2; exit 1; }
+    cmake --install "$cache/qt-build" >"$cache/qt-install.log"
+    rm -rf "$cache/qt-build" "$cache/icu-host" "$cache/icu-windows" "$cache/src"
+    touch "$cache/done"
+else
+    step "Qt and ICU for Windows: cached in $cache"
+fi
+
+# toml11 is headers only: Debian's copy serves Windows as it is.
+if [ ! -e "$prefix/include/toml.hpp" ]; then
+    cp -r /usr/include/toml.hpp /usr/include/toml "$prefix/include/"
+    mkdir -p "$prefix/share/cmake" && cp -r /usr/share/cmake/toml11 "$prefix/share/cmake/"
+fi
+
+build=$root/build/windows
+step "The program for Windows"
+cmake -S "$root" -B "$build" -G Ninja --log-level=WARNING \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/dist/windows/wine-run.sh" >/dev/null
+cmake --build "$build" --parallel "$jobs"
+
+step "The portable folder and its zip"
+folder=$build/prize-draw-win64
+rm -rf "$folder" "$build/prize-draw-win64.zip"
+mkdir -p "$folder"/{platforms,styles,imageformats,translations}
+x86_64-w64-mingw32-strip -o "$folder/prize-draw.exe" "$build/src/prize-draw.exe"
+for dll in Qt6Core Qt6Gui Qt6Widgets; do cp "$prefix/bin/$dll.dll" "$folder/"; done
+cp "$prefix"/bin/icu{dt,in,uc}[0-9]*.dll "$folder/"
+cp "$prefix/plugins/platforms/qwindows.dll" "$folder/platforms/"
+[ -d "$prefix/plugins/styles" ] && cp "$prefix"/plugins/styles/*.dll "$folder/styles/"
+cp "$prefix/plugins/imageformats/qjpeg.dll" "$folder/imageformats/"
+for runtime in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    cp "$(x86_64-w64-mingw32-g++-posix -print-file-name=$runtime)" "$folder/"
+done
+x86_64-w64-mingw32-strip "$folder"/*.dll "$folder"/*/*.dll
+# Qt's own texts (the buttons of its boxes and dialogs) in Chinese: Debian's translation files serve every system.
+cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$folder/translations/"
+printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$folder/qt.conf"
+cp "$root/art/fonts/LICENSE-OFL.txt" "$folder/fonts-LICENSE-OFL.txt"
+cp "$root/examples/staff-party.toml" "$root/examples/staff.csv" "$folder/"
+(cd "$build" && zip -qr prize-draw-win64.zip prize-draw-win64)
+step "Done: $folder ($(du -sh "$folder" | cut -f1)), $build/prize-draw-win64.zip ($(du -h "$build/prize-draw-win64.zip" | cut -f1))"
