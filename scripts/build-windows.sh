@@ -82,6 +82,9 @@ else
     step "Qt and ICU for Windows: cached in $cache"
 fi
 
+# Qt's Chinese texts beside the Qt build too, where the tests' Qt looks for them.
+mkdir -p "$prefix/translations" && cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$prefix/translations/"
+
 # toml11 is headers only: Debian's copy serves Windows as it is.
 if [ ! -e "$prefix/include/toml.hpp" ]; then
     cp -r /usr/include/toml.hpp /usr/include/toml "$prefix/include/"
@@ -93,18 +96,18 @@ step "The program for Windows"
 cmake -S "$root" -B "$build" -G Ninja --log-level=WARNING \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/dist/windows/wine-run.sh" >/dev/null
+    -DCMAKE_CROSSCOMPILING_EMULATOR="env;PRIZE_DRAW_WINDOWS_PREFIX=$prefix;$root/dist/windows/wine-run.sh" >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
 step "The portable folder and its zip"
 folder=$build/prize-draw-win64
 rm -rf "$folder" "$build/prize-draw-win64.zip"
-mkdir -p "$folder"/{platforms,styles,imageformats,translations}
-x86_64-w64-mingw32-strip -o "$folder/prize-draw.exe" "$build/src/prize-draw.exe"
+mkdir -p "$folder"/{platforms,imageformats,translations}
+x86_64-w64-mingw32-strip -o "$folder/prize-draw.exe" "$build/prize-draw.exe"
 for dll in Qt6Core Qt6Gui Qt6Widgets; do cp "$prefix/bin/$dll.dll" "$folder/"; done
 cp "$prefix"/bin/icu{dt,in,uc}[0-9]*.dll "$folder/"
 cp "$prefix/plugins/platforms/qwindows.dll" "$folder/platforms/"
-[ -d "$prefix/plugins/styles" ] && cp "$prefix"/plugins/styles/*.dll "$folder/styles/"
+# No style plugin: the window draws in Fusion, which is part of Qt Widgets.
 cp "$prefix/plugins/imageformats/qjpeg.dll" "$folder/imageformats/"
 for runtime in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     cp "$(x86_64-w64-mingw32-g++-posix -print-file-name=$runtime)" "$folder/"

@@ -538,8 +538,15 @@ void TestJournal::leftLocks_data() {
     QTest::newRow("empty") << QByteArray() << 60 << true;
     QTest::newRow("garbage") << QByteArray("\x01\xff\xfe zz\n") << 60 << true;
     QTest::newRow("this process's id") << self << 0 << true;
+    QTest::newRow("this process's id, with the machine's") << self + QSysInfo::machineUniqueId() + "\n"
+                                                           << 0 << true;
+#ifdef Q_OS_WIN
+    // A lock no process holds open is left behind, however new.
+    QTest::newRow("empty, made a moment ago") << QByteArray() << 0 << true;
+#else
     // Another copy may be writing its lock at this very moment.
     QTest::newRow("empty, made a moment ago") << QByteArray() << 0 << false;
+#endif
 }
 
 void TestJournal::leftLocks() {

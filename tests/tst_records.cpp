@@ -220,7 +220,7 @@ void TestRecords::clearing() {
         rig.window.tick();
         drawButton->click();
     }
-    rig.dialogs.files.push_back(out);
+    rig.dialogs.files.push_back(QDir::toNativeSeparators(out));  // as the file dialog gives it
     rig.click(u"保存所有记录");
     if (rolling) drawButton->click();
     const QStringList listBefore = rig.list();
@@ -349,10 +349,17 @@ void TestRecords::realDialogsSaveANameWithQuotes() {
 
     QVERIFY(!modal::timedOut());
     const QString path = QDir::toNativeSeparators(dir.filePath(typed));
+#ifdef Q_OS_WIN
+    // Windows allows no quotes in a file's name: the save fails, says so, and leaves nothing behind.
+    QCOMPARE(message, QStringLiteral("文件另存为失败！"));
+    QCOMPARE(window.commands().saveFileName, QString());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+#else
     QCOMPARE(message, path + QStringLiteral("\n保存成功！"));
     QCOMPARE(readAll(path), gbk({QStringLiteral("[1]纪念奖"), QStringLiteral("6481")}));
     QCOMPARE(window.commands().saveFileName, path);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{typed});
+#endif
 }
 
 int main(int argc, char** argv) {

@@ -227,21 +227,44 @@ void TestSaveFaults::readOnly() {
     const QString before = snapshot(target);
     if (!known) rig.dialogs.files.push_back(target);
     rig.save();
+#ifdef Q_OS_WIN
+    if (kind == QLatin1String("folder")) {
+        // Windows' read-only attribute on a folder keeps nothing out of it: the save goes through.
+        QCOMPARE(rig.dialogs.boxes.back().text, target + QStringLiteral("\r\n保存成功！"));
+        QCOMPARE(snapshot(target).count(QStringLiteral("0d0a")), 6);
+        return;
+    }
+#endif
     checkFailed(rig, target, before, known ? target : QString());
 }
 
+// The length of a file's name as the file system counts it: Linux in UTF-8 bytes, Windows in UTF-16 units.
+qsizetype nameLength(const QString& name) {
+#ifdef Q_OS_WIN
+    return name.size();
+#else
+    return name.toUtf8().size();
+#endif
+}
+
 void TestSaveFaults::longNames_data() {
-    QTest::addColumn<int>("bytes");
-    for (int bytes : {200, 248, 249, 252, 255}) QTest::addRow("%d bytes", bytes) << bytes;
+    QTest::addColumn<int>("length");
+    for (int length : {200, 248, 249, 252, 255}) QTest::addRow("%d long", length) << length;
 }
 
 void TestSaveFaults::longNames() {
     // A name as long as the file system allows saves every time, not only the first.
-    QFETCH(int, bytes);
+    QFETCH(int, length);
     QTemporaryDir dir;
+#ifdef Q_OS_WIN
+    // In Latin letters, so that the name is as long under Wine, whose files are Linux's, as on Windows.
+    const QString stem = QStringLiteral("list");
+#else
+    const QString stem = QStringLiteral("名单");
+#endif
     const QString name =
-        QStringLiteral("名单") + QString(bytes - 6 - 4, QLatin1Char('n')) + QStringLiteral(".txt");
-    QCOMPARE(QFile::encodeName(name).size(), bytes);
+        stem + QString(length - nameLength(stem) - 4, QLatin1Char('n')) + QStringLiteral(".txt");
+    QCOMPARE(nameLength(name), length);
     const QString target = dir.filePath(name);
     Rig rig(2);
     rig.dialogs.files.push_back(target);

@@ -2,7 +2,7 @@
 # Runs a Windows program of the build under Wine, with the Qt, ICU and MinGW runtime DLLs it needs found:
 # CMake's emulator for the build's own tool and for the tests. Wine's prefix is the build's own.
 set -euo pipefail
-: "${PRIZE_DRAW_WINDOWS_PREFIX:?the Windows libraries' folder (scripts/build-windows.sh sets it)}"
+: "${PRIZE_DRAW_WINDOWS_PREFIX:?names the folder of the libraries built for Windows (scripts/build-windows.sh sets it)}"
 mingw_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 pthread_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
 export WINEPREFIX=${WINEPREFIX:-${PRIZE_DRAW_WINE_PREFIX:-$HOME/.cache/prize-draw/wine}}

@@ -1,7 +1,9 @@
 #include "durable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -40,8 +42,14 @@ bool syncFolder(const QString& folder) {
 
 bool replaceFile(const QString& source, const QString& target) {
 #ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t*>(source.utf16()),
-                       reinterpret_cast<const wchar_t*>(target.utf16()),
+    // Named in full with the long-path prefix, as Qt opens files: a path past 260 characters still renames.
+    const auto longPath = [](const QString& path) {
+        return QStringLiteral("\\\\?\\") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    };
+    const QString from = longPath(source);
+    const QString to = longPath(target);
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()),
+                       reinterpret_cast<const wchar_t*>(to.utf16()),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 #else
     return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;

@@ -103,6 +103,9 @@ std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings&
     dialog->setDefaultSuffix(settings.defaultExtension);
     dialog->selectFile(settings.fileName);
     dialog->setWindowModality(Qt::ApplicationModal);
+    // Qt's own dialog on every system: the same on Linux and Windows, in Chinese, and it hands over a name
+    // exactly as typed.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     return dialog;
 }
 

@@ -11,9 +11,10 @@
 namespace records {
 namespace {
 
+#ifndef Q_OS_WIN
 // Qt counts a lock as held while the process it names lives. Two more cases are a lock left behind: one that
-// names this very process (a copy that died, whose id Windows or Wine gave to this one; this process holds
-// no lock yet), and one that names no process at all (cut short by a power failure while it was written),
+// names this very process (a copy that died, whose id was given to this one; this process holds no lock
+// yet), and one that names no process at all (cut short by a power failure while it was written),
 // once it is old enough not to be another copy's that is being written this moment.
 bool namesNoLiveCopy(const QLockFile& lock, const QString& path) {
     qint64 pid = 0;
@@ -24,6 +25,7 @@ bool namesNoLiveCopy(const QLockFile& lock, const QString& path) {
     const QDateTime written = QFileInfo(path).lastModified();
     return !written.isValid() || qAbs(written.secsTo(QDateTime::currentDateTime())) >= 2;
 }
+#endif
 
 }  // namespace
 
@@ -37,9 +39,14 @@ std::unique_ptr<QLockFile> JournalFolder::lock() const {
     auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);  // held for the whole event, however long it runs
     if (lock->tryLock() || lock->error() != QLockFile::LockFailedError) return lock;
-    if (!namesNoLiveCopy(*lock, path)) return nullptr;
-    lock->removeStaleLockFile();
-    if (!lock->tryLock() && lock->error() == QLockFile::LockFailedError) return nullptr;
+#ifdef Q_OS_WIN
+    // A running copy holds its lock file open, and Windows deletes no file that is open: a lock that can be
+    // deleted was left behind, whichever process has its id now (Windows and Wine give ids out again).
+    const bool leftBehind = lock->removeStaleLockFile();
+#else
+    const bool leftBehind = namesNoLiveCopy(*lock, path) && lock->removeStaleLockFile();
+#endif
+    if (!leftBehind || (!lock->tryLock() && lock->error() == QLockFile::LockFailedError)) return nullptr;
     return lock;
 }
 

@@ -65,10 +65,12 @@ MainWindow::MainWindow() : MainWindow(Platform{}) {}
 
 MainWindow::MainWindow(Platform platform, draw::Event event) {
     installAccessibility();
-    // The design's look on every system: Windows' own style would draw the buttons, frames and list
-    // otherwise.
-    if (QApplication::style()->name() != QLatin1String("fusion"))
+    // The design's look on every system: Windows' own style and colours would draw the buttons, frames, list
+    // and background otherwise.
+    if (QApplication::style()->name() != QLatin1String("fusion")) {
         QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    }
     setWindowTitle(kTitle);
     applyLayout(*this);
 

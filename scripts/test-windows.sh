@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the Windows program (scripts/build-windows.sh) and tests it under Wine on a virtual X server: the
+# Qt Test programs that run offscreen, then the real prize-draw.exe of the portable folder driven with keys
+# under a window manager (tests/windows/end-to-end.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$SECONDS
+step() { printf '[%4ds] %s\n' "$((SECONDS - started))" "$*"; }
+scripts/build-windows.sh
+scripts/setup.sh xclip x11-apps imagemagick icoutils
+step "The program file's icon and version, as Explorer reads them"
+exe=build/windows/prize-draw-win64/prize-draw.exe
+wrestool -l "$exe" | grep -q -- '--type=14 --name=129 --language=2052' || { echo "no icon group 129 in $exe" >&2; exit 1; }
+wrestool -x --raw --type=16 "$exe" | iconv -f utf-16le -t utf-8 -c | grep -aq '抽奖程序' ||
+    { echo "no version resource naming the program in $exe" >&2; exit 1; }
+export WINEPREFIX=${PRIZE_DRAW_WINE_PREFIX:-$HOME/.cache/prize-draw/wine} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+step "Wine's prefix"
+wineboot -i >/dev/null 2>&1 || true
+step "The tests under Wine"
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --test-dir build/windows --output-on-failure
+step "The real program under Wine"
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
+    openbox >/dev/null 2>&1 & sleep 1
+    tests/windows/end-to-end.sh build/windows/prize-draw-win64'
+step "Windows: every test passed"

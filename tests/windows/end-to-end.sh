@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The real prize-draw.exe of the portable folder under Wine, on the virtual X server this runs in (with a
+# window manager), driven with keys as an operator would: half the built-in event drawn, the program killed,
+# started again and resumed, the rest drawn, the list saved into a folder with a space and Chinese characters
+# in its name. The saved bytes must be exactly the list the journal's winners make, in GB18030 with CR LF.
+set -euo pipefail
+folder=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+export WINEPREFIX=${WINEPREFIX:-$HOME/.cache/prize-draw/wine}
+export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+work=$(mktemp -d)
+trap 'wineserver -k 2>/dev/null || true; pkill -x xclip 2>/dev/null || true; rm -rf "$work"' EXIT
+
+wineboot -i >/dev/null 2>&1 || true
+journals="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/prize-draw/journals"
+rm -rf "$journals"
+saved_dir="$work/抽奖 结果"
+mkdir -p "$saved_dir"
+
+# Where a step fails, the screen as it was, for the person who reads the log.
+shots=${PRIZE_DRAW_SHOTS:-}
+# Each of the program's windows on its own: a shot of the whole screen shows Wine's dialogs black.
+shot() {
+    [ -n "$shots" ] || return 0
+    local n=0 id
+    for id in $(xdotool search --onlyvisible --name '.+' 2>/dev/null); do
+        xwd -id "$id" -silent 2>/dev/null | convert xwd:- "$shots/$1-$((n += 1)).png" 2>/dev/null || true
+    done
+}
+fail() { shot failed; echo "$*" >&2; exit 1; }
+window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -1; }
+keys() { xdotool key --delay 60 "$@"; }
+gone() { for _ in $(seq 100); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done; fail "$1 stayed"; }
+start() {
+    # From a folder of the test's own, which the file dialog then opens in.
+    (cd "$work" && exec wine "$folder/prize-draw.exe" >/dev/null 2>&1) &
+    program=$!
+}
+stops_recorded() { cat "$journals"/*.journal 2>/dev/null | grep -c $'^[0-9a-f]\{8\} \(stop\|end\)\t'; }
+# Enter, as the operator presses it, until the journal holds this many stops: each press starts or stops.
+draw_until() {
+    for _ in $(seq $(($1 * 4))); do
+        [ "$(stops_recorded)" -ge "$1" ] && return 0
+        keys Return
+        sleep 0.15
+    done
+    fail "$1 stops asked for, $(stops_recorded) in the journal"
+}
+
+echo "the first half of the event"
+start
+main=$(window '^抽奖程序$')
+xdotool windowactivate --sync "$main"
+draw_until 30
+
+echo "killed, started again, resumed"
+kill -9 "$program"
+wineserver -k 2>/dev/null || true
+sleep 1
+start
+question=$(window '^抽奖程序$')
+sleep 2
+keys alt+y
+sleep 2
+main=$(window '^抽奖程序$')
+xdotool windowactivate --sync "$main"
+draw_until 60
+grep -q $'^[0-9a-f]\{8\} end\t' "$journals"/*.journal || fail "the event did not end"
+window '^已抽完$' >/dev/null
+keys Return
+gone '^已抽完$'
+
+echo "saved"
+keys alt+s
+dialog=$(window '^保存号码$')
+sleep 2  # the dialog fills its folder view after it shows
+shot save-dialog
+# The name pasted in full, as a Windows path: typed keys reach Wine as Latin letters only.
+printf '%s' "Z:${saved_dir//\//\\}\\list.txt" | xclip -selection clipboard >/dev/null 2>&1
+keys ctrl+a BackSpace ctrl+v
+sleep 0.5
+shot typed
+keys Return
+for _ in $(seq 100); do [ -f "$saved_dir/list.txt" ] && break; sleep 0.1; done
+gone '^保存号码$'
+sleep 1
+shot saved
+keys Return  # 保存成功！
+[ -f "$saved_dir/list.txt" ] || fail "no list was saved"
+
+python3 "$here/expected-list.py" "$journals"/*.journal >"$work/expected.txt"
+cmp "$work/expected.txt" "$saved_dir/list.txt"
+echo "the saved list is the journal's 59 winners and the closing line, byte for byte"
+
+echo "an event file dropped on the program's icon"
+kill -9 "$program"
+wineserver -k 2>/dev/null || true
+rm -rf "$journals"
+event_dir="$work/员工 活动"
+mkdir -p "$event_dir"
+cp "$here/../../examples/staff-party.toml" "$event_dir/年会 抽奖.toml"
+cp "$here/../../examples/staff.csv" "$event_dir/"
+# Explorer starts the program with the dropped file's full Windows path as its one argument.
+(cd "$work" && exec wine "$folder/prize-draw.exe" "Z:${event_dir//\//\\}\\年会 抽奖.toml" >/dev/null 2>&1) &
+program=$!
+window '^抽奖程序 - 年会 抽奖.toml$' >/dev/null
+echo "its window names the file"
