@@ -105,3 +105,15 @@ cp "$here/../../examples/staff.csv" "$event_dir/"
 program=$!
 window '^抽奖程序 - 年会 抽奖.toml$' >/dev/null
 echo "its window names the file"
+
+echo "a second copy, while the first runs"
+(cd "$work" && exec wine "$folder/prize-draw.exe" >/dev/null 2>&1) &
+second=$!
+refusal=$(window '^抽奖程序$')
+shot second-copy
+xdotool windowactivate --sync "$refusal"
+keys Return
+for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$second" 2>/dev/null; then fail "the second copy did not end"; fi
+wait "$second" && fail "the second copy ended with status 0" || true
+echo "it said so and ended"
