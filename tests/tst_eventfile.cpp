@@ -146,6 +146,13 @@ void TestEventFile::badFiles_data() {
     row("a header alone", fromCsv + kPrizes, "工号,姓名\r\n", "staff.csv：参与者文件里没有一个工号");
     row("mixed encodings", fromCsv + kPrizes, "0012,王芳\r\n" + gbk(QStringLiteral("0345,李强\r\n")),
         "staff.csv，第 2 行：编码混杂：第 1 行是 UTF-8，第 2 行不是");
+    row("neither UTF-8 nor GBK", fromCsv + kPrizes, "0012\r\n0345,\xff\xfe\r\n",
+        "staff.csv，第 2 行：这一行既不是 UTF-8 也不是 GBK");
+    row("marked UTF-8 but not", fromCsv + kPrizes,
+        QByteArray("\xEF\xBB\xBF"
+                   "0012,王芳\r\n") +
+            gbk(QStringLiteral("0345,李强\r\n")),
+        "staff.csv，第 2 行：这一行不是 UTF-8，可文件开头标明是 UTF-8");
     row("a staff number twice in the file", fromCsv + kPrizes, "0012,王芳\r\n0345,李强\r\n0012,张伟\r\n",
         "staff.csv，第 3 行：工号“0012”出现了两次：第 1 行和第 3 行");
     row("a name too long", fromCsv + kPrizes, "0012,王芳\r\n0345,李强强强强强强强强强强强强强强强强强\r\n",
@@ -188,6 +195,19 @@ void TestEventFile::participantsFiles_data() {
         << QByteArray("\xEF\xBB\xBF工号,姓名\r\n0012,王芳\r\n0345,李强\r\nA017,\r\n") << numbers << names;
     QTest::newRow("GBK as a spreadsheet writes it")
         << gbk(QStringLiteral("工号,姓名\r\n0012,王芳\r\n0345,李强\r\nA017,\r\n")) << numbers << names;
+    // Each of these names' GBK bytes is also valid UTF-8 (of Cyrillic, Greek, IPA, combining marks): the
+    // whole file decides, not each line.
+    QTest::newRow("GBK whose every line is also UTF-8")
+        << gbk(QStringLiteral(
+               "0001,叶英\r\n0002,谢雪\r\n0003,郑伟\r\n0004,莫萍\r\n0005,卢伟\r\n0006,谭强\r\n"))
+        << QStringList{"0001", "0002", "0003", "0004", "0005", "0006"}
+        << QStringList{"叶英", "谢雪", "郑伟", "莫萍", "卢伟", "谭强"};
+    QTest::newRow("GBK with a header, some lines also UTF-8")
+        << gbk(QStringLiteral("工号,姓名\r\n0012,王芳\r\n0013,姚伟\r\n0014,袁一\r\n0015,史诺\r\n"))
+        << QStringList{"0012", "0013", "0014", "0015"} << QStringList{"王芳", "姚伟", "袁一", "史诺"};
+    QTest::newRow("UTF-8 with accented Latin names")
+        << QByteArray("0001,José\n0002,Zoë Müller\n0003,王芳\n") << QStringList{"0001", "0002", "0003"}
+        << QStringList{"José", "Zoë Müller", "王芳"};
     QTest::newRow("tabs") << QByteArray("0012\t王芳\n0345\t李强\nA017\n") << numbers << names;
     QTest::newRow("quoted fields, blank lines")
         << QByteArray("\"工号\",\"姓名\"\r\n\"0012\",\"王芳\"\r\n\r\n\"0345\", \"李强\"\r\n  A017  \r\n")

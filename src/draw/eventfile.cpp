@@ -182,6 +182,66 @@ bool isAscii(const QByteArray& bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; });
 }
 
+// Whether text reads as a staff list's names: Chinese (with its punctuation and full-width forms), Latin
+// letters with the accents of Europe's languages, Korean. GBK bytes that happen to be valid UTF-8 read as
+// Cyrillic, Greek, Hebrew, IPA, combining marks and symbols instead, and not as a file of Chinese.
+bool readsAsNames(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80 || QChar::isSurrogate(c)) continue;  // beyond the BMP: CJK's extensions
+        const bool plausible = c == 0xB7 || (c >= 0xC0 && c <= 0x17F && c != 0xD7 && c != 0xF7) ||
+                               (c >= 0x2010 && c <= 0x206F) || (c >= 0x2E80 && c <= 0x9FFF) ||
+                               (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+                               (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF);
+        if (!plausible) return false;
+    }
+    return true;
+}
+
+// The file's text, decided for the whole file: UTF-8 where all of it is UTF-8 and reads as names (or where a
+// byte-order mark says so), otherwise GB18030, which is GBK for every character GBK has, as a spreadsheet on
+// a Chinese Windows saves CSV. A file of both, or of neither, is refused at the first line that shows it.
+std::variant<QString, EventFileError> participantsText(const QString& path, QByteArray bytes) {
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    if (marked) bytes.remove(0, 3);
+    const QList<QByteArray> lines = bytes.split('\n');
+    const auto firstLine = [&lines](auto&& wrong) {
+        for (int i = 0; i < lines.size(); ++i)
+            if (wrong(lines.at(i))) return i + 1;
+        return 0;
+    };
+    const auto utf8 = [](const QByteArray& b) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(b);
+        return decoder.hasError() ? std::optional<QString>() : std::optional<QString>(std::move(text));
+    };
+    const auto gb18030 = [](const QByteArray& b) {
+        QStringDecoder decoder("GB18030", QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(b);
+        return decoder.hasError() ? std::optional<QString>() : std::optional<QString>(std::move(text));
+    };
+    const std::optional<QString> asUtf8 = utf8(bytes);
+    if (asUtf8 && (marked || readsAsNames(*asUtf8))) return *asUtf8;
+    if (marked)
+        return EventFileError{path, firstLine([&](const QByteArray& l) { return !utf8(l); }), 0,
+                              QStringLiteral("这一行不是 UTF-8，可文件开头标明是 UTF-8")};
+    // Lines of Chinese in UTF-8 beside lines that are not UTF-8: two files pasted together.
+    const int utf8Line = firstLine([&](const QByteArray& l) {
+        if (isAscii(l)) return false;
+        const auto text = utf8(l);
+        return text && readsAsNames(*text);
+    });
+    const int otherLine = firstLine([&](const QByteArray& l) { return !utf8(l); });
+    if (utf8Line && otherLine)
+        return EventFileError{
+            path, std::max(utf8Line, otherLine), 0,
+            QStringLiteral("编码混杂：第 %1 行是 UTF-8，第 %2 行不是").arg(utf8Line).arg(otherLine)};
+    if (std::optional<QString> asGb18030 = gb18030(bytes)) return *asGb18030;
+    if (asUtf8) return *asUtf8;  // not names as we know them, yet only UTF-8 reads it
+    return EventFileError{path, firstLine([&](const QByteArray& l) { return !utf8(l) && !gb18030(l); }), 0,
+                          QStringLiteral("这一行既不是 UTF-8 也不是 GBK")};
+}
+
 }  // namespace
 
 QString EventFileError::message() const {
@@ -200,25 +260,11 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
             path, 0, 0, QStringLiteral("参与者文件太大，最多 %1 MB").arg(kMaxParticipantsFileBytes >> 20)};
     if (!file.open(QIODevice::ReadOnly))
         return EventFileError{path, 0, 0, QStringLiteral("无法读取参与者文件")};
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    const QByteArray bytes = file.readAll();
     if (bytes.contains('\0')) return EventFileError{path, 0, 0, QStringLiteral("参与者文件不是文本文件")};
-
-    // UTF-8 where every line is; GBK, as a spreadsheet on a Chinese Windows saves it, where no line is.
-    QList<QByteArray> lines = bytes.split('\n');
-    int utf8Line = 0, otherLine = 0;
-    if (!validUtf8(bytes)) {  // most files are UTF-8 through and through, and need no look line by line
-        for (int i = 0; i < lines.size(); ++i) {
-            if (isAscii(lines.at(i))) continue;
-            int& first = validUtf8(lines.at(i)) ? utf8Line : otherLine;
-            if (first == 0) first = i + 1;
-        }
-    }
-    if (utf8Line && otherLine)
-        return EventFileError{
-            path, std::max(utf8Line, otherLine), 0,
-            QStringLiteral("编码混杂：第 %1 行是 UTF-8，第 %2 行不是").arg(utf8Line).arg(otherLine)};
-    QStringDecoder decoder = otherLine ? QStringDecoder("GBK") : QStringDecoder(QStringDecoder::Utf8);
+    auto text = participantsText(path, bytes);
+    if (const auto* error = std::get_if<EventFileError>(&text)) return *error;
+    const QStringList lines = std::get<QString>(text).split(QLatin1Char('\n'));
 
     QHash<QString, int> seen;  // staff number -> the line it was on
     seen.reserve(lines.size());
@@ -226,9 +272,7 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
     participants.reserve(lines.size());
     QHash<QString, QString> names;
     for (int i = 0; i < lines.size(); ++i) {
-        QString line = decoder.decode(lines.at(i));
-        if (decoder.hasError())
-            return EventFileError{path, i + 1, 0, QStringLiteral("这一行既不是 UTF-8 也不是 GBK")};
+        QString line = lines.at(i);
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         if (line.trimmed().isEmpty()) continue;
         for (QChar c : line) {
