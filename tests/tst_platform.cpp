@@ -83,12 +83,19 @@ void TestPlatform::messageBoxCodes() {
 
 void TestPlatform::realMessageBoxAnswers_data() {
     QTest::addColumn<int>("code");
-    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("key");  // with its modifiers
     QTest::addColumn<int>("answer");
-    QTest::newRow("Yes by its access key") << 36 << int(Qt::Key_Y) << int(Answer::Yes);
-    QTest::newRow("No by its access key") << 36 << int(Qt::Key_N) << int(Answer::No);
+    QTest::newRow("Yes by its access key") << 36 << (Qt::ALT | Qt::Key_Y).toCombined() << int(Answer::Yes);
+    QTest::newRow("No by its access key") << 36 << (Qt::ALT | Qt::Key_N).toCombined() << int(Answer::No);
     QTest::newRow("Escape on a question is No") << 36 << int(Qt::Key_Escape) << int(Answer::No);
     QTest::newRow("OK by Enter") << 64 << int(Qt::Key_Return) << int(Answer::Ok);
+    // A question whose Yes loses something (clearing, leaving): the draw's keys answer No.
+    QTest::newRow("No-default question: Enter is No") << 292 << int(Qt::Key_Return) << int(Answer::No);
+    QTest::newRow("No-default question: Space is No") << 292 << int(Qt::Key_Space) << int(Answer::No);
+    QTest::newRow("No-default question: Y is Yes") << 292 << int(Qt::Key_Y) << int(Answer::Yes);
+    QTest::newRow("No-default question: Alt+Y is Yes")
+        << 292 << (Qt::ALT | Qt::Key_Y).toCombined() << int(Answer::Yes);
+    QTest::newRow("Yes-default question: Enter is Yes") << 36 << int(Qt::Key_Return) << int(Answer::Yes);
 }
 
 void TestPlatform::realMessageBoxAnswers() {
@@ -100,8 +107,8 @@ void TestPlatform::realMessageBoxAnswers() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     platform::QtDialogs dialogs(&window, QStringLiteral("抽奖程序"));
     modal::onNext([key](QWidget* box) {
-        const auto modifier = key == Qt::Key_Y || key == Qt::Key_N ? Qt::AltModifier : Qt::NoModifier;
-        QTest::keyClick(box->focusWidget(), Qt::Key(key), modifier);
+        QTest::keyClick(box->focusWidget(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
     });
     const Answer got = dialogs.messageBox(QStringLiteral("你的数据已经保存了吗？"), MessageCode(code));
     QVERIFY(!modal::timedOut());

@@ -85,7 +85,7 @@ void TestRecords::saveScenarios_data() {
 
     const QString saved = QStringLiteral("64||{dir}/out.txt\r\n保存成功！");
     const QString failed = QStringLiteral("48|失败|文件另存为失败！");
-    const QString clearQuestion = QStringLiteral("36||清空后数据将无法恢复！\r\n真的清除所有的号码列表？");
+    const QString clearQuestion = QStringLiteral("292||清空后数据将无法恢复！\r\n真的清除所有的号码列表？");
     const QStringList absent{QStringLiteral("<absent>")};
 
     QTest::newRow("empty list, no file yet")
@@ -236,7 +236,7 @@ void TestRecords::clearing() {
     QCOMPARE(int(rig.dialogs.boxes.size()), 1);
     QCOMPARE(rig.dialogs.boxes.front(),
              (ScriptedDialogs::Box{QStringLiteral("清空后数据将无法恢复！\r\n真的清除所有的号码列表？"),
-                                   MessageCode::YesNoQuestion, QString()}));
+                                   MessageCode::YesNoQuestionNoDefault, QString()}));
     QCOMPARE(rig.list(), yes ? QStringList{} : listBefore);
     QCOMPARE(rig.window.draw().state().drawPosition, stateBefore.drawPosition);
     QCOMPARE(rig.window.draw().state().numberPool, stateBefore.numberPool);
@@ -282,8 +282,9 @@ void TestRecords::leaving() {
         rig.click(u"退出");
 
     QCOMPARE(int(rig.dialogs.boxes.size()), 1);
-    QCOMPARE(rig.dialogs.boxes.front(), (ScriptedDialogs::Box{QStringLiteral("你的数据已经保存了吗？"),
-                                                              MessageCode::YesNoQuestion, QString()}));
+    QCOMPARE(rig.dialogs.boxes.front(),
+             (ScriptedDialogs::Box{QStringLiteral("你的数据已经保存了吗？"),
+                                   MessageCode::YesNoQuestionNoDefault, QString()}));
     QCOMPARE(exits.count(), yes ? 1 : 0);
     QCOMPARE(rig.window.isVisible(), !(yes && byClose));
     QCOMPARE(rig.list(), listBefore);

@@ -10,11 +10,17 @@ namespace platform {
 enum class MessageCode : int {
     Ok = 0,              // an OK button, no icon
     YesNoQuestion = 36,  // Yes and No buttons, question icon
+    // The same, with No the default (what Enter and Space answer): for a question whose Yes loses something.
+    YesNoQuestionNoDefault = 36 + 256,
     OkWarning = 48,      // an OK button, warning icon
     OkInformation = 64,  // an OK button, information icon
 };
 
 enum class Answer { Ok, Yes, No };
+
+inline bool isQuestion(MessageCode code) {
+    return code == MessageCode::YesNoQuestion || code == MessageCode::YesNoQuestionNoDefault;
+}
 
 enum class FileDialogType { Open, Save };
 

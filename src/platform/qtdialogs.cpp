@@ -56,6 +56,7 @@ std::unique_ptr<QMessageBox> QtDialogs::makeMessageBox(const QString& text, Mess
         case MessageCode::Ok:
             break;
         case MessageCode::YesNoQuestion:
+        case MessageCode::YesNoQuestionNoDefault:
             icon = QMessageBox::Question;
             buttons = QMessageBox::Yes | QMessageBox::No;
             break;
@@ -72,6 +73,8 @@ std::unique_ptr<QMessageBox> QtDialogs::makeMessageBox(const QString& text, Mess
     auto box = std::make_unique<QMessageBox>(icon, title.isEmpty() ? m_defaultTitle : title, shown, buttons,
                                              m_parent);
     box->setTextFormat(Qt::PlainText);
+    // Yes then takes Y, Alt+Y or a click: the draw's Enter, pressed once too often, answers No.
+    if (code == MessageCode::YesNoQuestionNoDefault) box->setDefaultButton(QMessageBox::No);
     box->setWindowModality(Qt::ApplicationModal);
     return box;
 }
@@ -86,7 +89,7 @@ Answer QtDialogs::messageBox(const QString& text, MessageCode code, const QStrin
         default:
             // Escape or the close button of a Yes/No box means No; anything else is the OK of a one-button
             // box.
-            return code == MessageCode::YesNoQuestion ? Answer::No : Answer::Ok;
+            return isQuestion(code) ? Answer::No : Answer::Ok;
     }
 }
 

@@ -57,13 +57,14 @@ void WinnerListCommands::reportFailed() {
 }
 
 bool WinnerListCommands::clearWinnerList() {
-    if (m_dialogs.messageBox(kClearQuestion, MessageCode::YesNoQuestion) != Answer::Yes) return false;
+    if (m_dialogs.messageBox(kClearQuestion, MessageCode::YesNoQuestionNoDefault) != Answer::Yes)
+        return false;
     m_winnerList.clear();
     return true;
 }
 
 bool WinnerListCommands::confirmExit() {
-    return m_dialogs.messageBox(kExitQuestion, MessageCode::YesNoQuestion) == Answer::Yes;
+    return m_dialogs.messageBox(kExitQuestion, MessageCode::YesNoQuestionNoDefault) == Answer::Yes;
 }
 
 }  // namespace ui

@@ -6,7 +6,7 @@ using platform::MessageCode;
 Answer ScriptedDialogs::messageBox(const QString& text, MessageCode code, const QString& title) {
     boxes.push_back({text, code, title});
     if (whileOpen) whileOpen(boxes.back());
-    if (code != MessageCode::YesNoQuestion) return Answer::Ok;
+    if (!platform::isQuestion(code)) return Answer::Ok;
     if (answers.empty()) return Answer::No;
     const Answer answer = answers.front();
     answers.pop_front();
