@@ -52,6 +52,8 @@ private slots:
     void keys();
     void aClickLeavesTheFocus_data();
     void aClickLeavesTheFocus();
+    void backKeysThenEnterLoseNothing_data();
+    void backKeysThenEnterLoseNothing();
     void aHeldKeyIsOnePress_data();
     void aHeldKeyIsOnePress();
     void blackScreen();
@@ -64,11 +66,13 @@ void TestKeys::keys_data() {
     QTest::addColumn<bool>("draws");
     const QStringList places{"按钮1", "列表框1"};
     for (const QString& place : places) {
+        // In the list the arrows move from line to line, and draw nothing.
+        const bool onButton = place == u"按钮1";
         for (auto [key, name, draws] : std::initializer_list<std::tuple<Qt::Key, const char*, bool>>{
                  {Qt::Key_Return, "Enter", true},
                  {Qt::Key_PageDown, "PageDown", true},
-                 {Qt::Key_Right, "Right", true},
-                 {Qt::Key_Down, "Down", true},
+                 {Qt::Key_Right, "Right", onButton},
+                 {Qt::Key_Down, "Down", onButton},
                  {Qt::Key_PageUp, "PageUp", false},
                  {Qt::Key_Left, "Left", false},
                  {Qt::Key_Up, "Up", false}})
@@ -90,6 +94,37 @@ void TestKeys::keys() {
     QTest::keyClick(rig.window.windowHandle(), Qt::Key(key));
     QCOMPARE(rig.caption(), draws ? QStringLiteral("再次滚动") : kIdle);
     if (draws) QCOMPARE(rig.window.winnerList().shownLines().size(), 2);
+    // No key of these moves the focus: the next Enter still draws where the operator was.
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+}
+
+void TestKeys::backKeysThenEnterLoseNothing_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Left") << int(Qt::Key_Left);
+    QTest::newRow("Up") << int(Qt::Key_Up);
+    QTest::newRow("PageUp") << int(Qt::Key_PageUp);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestKeys::backKeysThenEnterLoseNothing() {
+    // A remote's back key (or Space) pressed again and again wherever the focus is among the buttons: the
+    // focus stays, no question is asked; from the draw button, Enter twice then draws one winner.
+    QFETCH(int, key);
+    for (const char16_t* start : {u"按钮1", u"保存所有记录", u"清空所有记录", u"退出"}) {
+        Rig rig;
+        const QString name = QString::fromUtf16(start);
+        rig.button(start)->setFocus();
+        for (int i = 0; i < 6; ++i) QTest::keyClick(rig.window.windowHandle(), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget()->objectName(), name);
+        const bool draws = key == Qt::Key_Space && name == u"按钮1";
+        const bool saves = key == Qt::Key_Space && name == u"保存所有记录";  // Space still presses save
+        QCOMPARE(int(rig.dialogs.boxes.size()), saves ? 6 : 0);
+        if (name == u"按钮1" && !draws) {
+            QTest::keyClick(rig.window.windowHandle(), Qt::Key_Return);
+            QTest::keyClick(rig.window.windowHandle(), Qt::Key_Return);
+            QCOMPARE(rig.window.winnerList().shownLines().size(), 2);
+        }
+    }
 }
 
 void TestKeys::aClickLeavesTheFocus_data() {

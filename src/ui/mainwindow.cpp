@@ -123,6 +123,7 @@ MainWindow::MainWindow(Platform platform, draw::Event event) {
     }
     for (QPushButton* button : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
         button->installEventFilter(this);
+    list->installEventFilter(this);
 
     // Full screen for a projector: F11 or Alt+Enter, and Escape leaves it.
     for (const QKeySequence& key : {QKeySequence(Qt::Key_F11), QKeySequence(Qt::ALT | Qt::Key_Return),
@@ -147,13 +148,29 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         });
         return false;
     }
-    // Holding Enter or Space on a button would click it at every repeat of the key: seventeen stops in two
-    // seconds. One press is one click.
+    // In the winner list the arrows move from line to line, as a screen reader's user reviews it; they
+    // draw nowhere else but there.
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QListView*>(watched)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Holding Enter or Space on a button would click it at every repeat of the key: seventeen stops in
+        // two seconds. One press is one click.
         const bool clicks =
             key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
         if (clicks && key->isAutoRepeat()) return true;
+        if (qobject_cast<QPushButton*>(watched)) {
+            // A remote's back key (Left, Up) moves the focus nowhere, and Space clicks neither the exit nor
+            // the clear button: Enter, Enter after either would leave the event or clear its list.
+            if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Up) return true;
+            const QString name = watched->objectName();
+            if (key->key() == Qt::Key_Space && (name == u"退出" || name == u"清空所有记录")) return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
