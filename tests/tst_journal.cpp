@@ -336,6 +336,13 @@ void TestJournal::resumes() {
     again.window.openJournal(folder);
     QCOMPARE(seen(again).list, goingOn.list);
     QCOMPARE(seen(again).state.numberPool, goingOn.state.numberPool);
+
+    // Left without a draw more: a clean exit all the same, and the next start asks nothing.
+    again.dialogs.answers.push_back(Answer::Yes);
+    again.click(u"退出");
+    Rig last(3);
+    last.window.openJournal(folder);
+    QCOMPARE(int(last.dialogs.boxes.size()), 0);
 }
 
 void TestJournal::declined() {

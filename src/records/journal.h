@@ -73,8 +73,9 @@ public:
     // True when this record and every one before it are on the disk.
     bool record(const JournalRecord& record);
 
-    // Whether anything was recorded: a run that did nothing leaves no journal, not even of its exit.
-    bool hasRecords() const { return m_records > 0; }
+    // Whether the journal holds anything, this run's records or a resumed run's: a run that did nothing
+    // leaves no journal, not even of its exit; a resumed one always ends with its exit.
+    bool hasRecords() const { return m_records > 0 || !m_path.isEmpty(); }
 
     // The journal's file; empty before it is made.
     QString fileName() const { return m_path; }
