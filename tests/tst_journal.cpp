@@ -142,6 +142,7 @@ private slots:
     void leftLocks_data();
     void leftLocks();
     void cleanExitLeavesAnArchive();
+    void aSaveIsJournaledBeforeItIsReported();
     void programRunsWithTheJournal();
 };
 
@@ -595,6 +596,25 @@ void TestJournal::cleanExitLeavesAnArchive() {
     next.dialogs.answers.push_back(Answer::Yes);
     next.click(u"退出");
     QCOMPARE(filesIn(dir.path()), QStringList{QFileInfo(journal).fileName()});
+}
+
+void TestJournal::aSaveIsJournaledBeforeItIsReported() {
+    // A kill while "保存成功！" is still open keeps the save: the next start knows the file.
+    QTemporaryDir dir;
+    Rig rig;
+    rig.window.openJournal(dir.path());
+    rig.drawOnce();
+    const QString list = dir.filePath(QStringLiteral("名单.txt"));
+    for (int save = 1; save <= 2; ++save) {  // through the dialog, then to the known file
+        rig.dialogs.files.push_back(list);
+        QString journaled = QStringLiteral("<no box>");
+        rig.dialogs.whileOpen = [&](const ScriptedDialogs::Box& box) {
+            if (box.text.endsWith(QStringLiteral("保存成功！")))
+                journaled = records::readJournal(rig.window.journal()->fileName(), kIdentity).saveFileName;
+        };
+        rig.click(u"保存所有记录");
+        QCOMPARE(journaled, list);
+    }
 }
 
 void TestJournal::programRunsWithTheJournal() {

@@ -94,6 +94,7 @@ MainWindow::MainWindow(Platform platform, draw::Event event) {
                            [] { return std::make_unique<platform::ReseededRandom>(); });
     m_commands = std::make_unique<WinnerListCommands>(
         m_winnerList, *m_dialogs, files, control<FileDialogControl>(*this, u"通用对话框1")->settings);
+    m_commands->saved = [this](const QString& file) { journal(records::Saved{file}); };
     // The creation handler: the draw is ready before the window can take a click or a tick.
     m_draw = std::make_unique<draw::Draw>(std::move(event), *m_random);
 
@@ -317,7 +318,7 @@ void MainWindow::endEvent() {
 }
 
 void MainWindow::save() {
-    if (m_commands->saveWinnerList()) journal(records::Saved{m_commands->saveFileName});
+    m_commands->saveWinnerList();
     warnIfJournalFailed();
 }
 

@@ -20,6 +20,7 @@ bool WinnerListCommands::saveWinnerList() {
         reportFailed();
         return false;
     }
+    if (saved) saved(saveFileName);
     reportSaved(saveFileName);
     return true;
 }
@@ -39,8 +40,9 @@ bool WinnerListCommands::saveWinnerListAs() {
         reportFailed();
         return false;
     }
-    reportSaved(*chosen);
     saveFileName = *chosen;
+    if (saved) saved(saveFileName);
+    reportSaved(saveFileName);
     return true;
 }
 

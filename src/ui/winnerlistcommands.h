@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 
 #include <QString>
+#include <functional>
 
 namespace platform {
 class FileSystem;
@@ -44,6 +45,10 @@ public:
     bool confirmExit();
 
     QString saveFileName;  // the file of the last successful save; empty until one succeeds
+
+    // Called with the file as soon as a save has put it in place, before the operator is told: a kill while
+    // the message is open loses nothing of it.
+    std::function<void(const QString&)> saved;
 
 private:
     bool saveWinnerListAs();
