@@ -49,6 +49,7 @@ private slots:
     void landmarks_data();
     void landmarks();
     void numberCentred();
+    void fullScreenWithoutAWindowManager();
     void fontsAreSimplifiedChinese_data();
     void fontsAreSimplifiedChinese();
     void digitsDrawnLikeAPlainLabel();
@@ -110,6 +111,19 @@ void TestScreen::landmarks() {
     const QColor seen = image.pixelColor(where);
     QVERIFY2(near(seen, colour),
              qPrintable(QStringLiteral("saw %1 at %2,%3").arg(seen.name()).arg(where.x()).arg(where.y())));
+}
+
+void TestScreen::fullScreenWithoutAWindowManager() {
+    // A kiosk: no window manager takes the window to full screen, so it takes the screen itself, and gives
+    // it back.
+    const QRect screenArea = QGuiApplication::primaryScreen()->geometry();
+    const QRect windowed = m_window->geometry();
+    m_window->toggleFullScreen();
+    QTRY_COMPARE(m_window->geometry(), screenArea);
+    QTRY_COMPARE(screen().pixelColor(screenArea.width() - 2, screenArea.height() - 2),
+                 m_window->palette().color(QPalette::Window));
+    m_window->toggleFullScreen();
+    QTRY_COMPARE(m_window->geometry(), windowed);
 }
 
 void TestScreen::numberCentred() {

@@ -249,6 +249,14 @@ void MainWindow::toggleFullScreen() {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     showFullScreen();
+    // Where no window manager answers (a kiosk), the window takes the screen itself, once a manager that
+    // would have answered has had the time to. Through the window system's window: the widget would leave
+    // its full-screen state.
+    QTimer::singleShot(250, this, [this] {
+        const QScreen* shown = screen();
+        if (isFullScreen() && shown && geometry() != shown->geometry())
+            windowHandle()->setGeometry(shown->geometry());
+    });
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
