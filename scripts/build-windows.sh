@@ -117,6 +117,6 @@ x86_64-w64-mingw32-strip "$folder"/*.dll "$folder"/*/*.dll
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$folder/translations/"
 printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$folder/qt.conf"
 cp "$root/art/fonts/LICENSE-OFL.txt" "$folder/fonts-LICENSE-OFL.txt"
-cp "$root/examples/staff-party.toml" "$root/examples/staff.csv" "$folder/"
+cp "$root/examples/staff-party.draw.toml" "$root/examples/staff.csv" "$folder/"
 (cd "$build" && zip -qr prize-draw-win64.zip prize-draw-win64)
 step "Done: $folder ($(du -sh "$folder" | cut -f1)), $build/prize-draw-win64.zip ($(du -h "$build/prize-draw-win64.zip" | cut -f1))"

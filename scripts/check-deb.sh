@@ -9,6 +9,8 @@ scripts/build-deb.sh >/dev/null
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --reinstall ./build/deb/prize-draw_*.deb >/dev/null
 dpkg -s prize-draw | grep -q '^Status: install ok installed'
 desktop-file-validate /usr/share/applications/org.example.PrizeDraw.desktop
+# The program's own file type, which the desktop entry opens: *.draw.toml, not every TOML file.
+grep -q 'pattern="\*.draw.toml"' /usr/share/mime/packages/org.example.PrizeDraw.xml
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 HOME=$home XDG_DATA_HOME=$home/data xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '

@@ -98,12 +98,12 @@ wineserver -k 2>/dev/null || true
 rm -rf "$journals"
 event_dir="$work/员工 活动"
 mkdir -p "$event_dir"
-cp "$here/../../examples/staff-party.toml" "$event_dir/年会 抽奖.toml"
+cp "$here/../../examples/staff-party.draw.toml" "$event_dir/年会 抽奖.draw.toml"
 cp "$here/../../examples/staff.csv" "$event_dir/"
 # Explorer starts the program with the dropped file's full Windows path as its one argument.
-(cd "$work" && exec wine "$folder/prize-draw.exe" "Z:${event_dir//\//\\}\\年会 抽奖.toml" >/dev/null 2>&1) &
+(cd "$work" && exec wine "$folder/prize-draw.exe" "Z:${event_dir//\//\\}\\年会 抽奖.draw.toml" >/dev/null 2>&1) &
 program=$!
-window '^抽奖程序 - 年会 抽奖.toml$' >/dev/null
+window '^抽奖程序 - 年会 抽奖.draw.toml$' >/dev/null
 echo "its window names the file"
 
 echo "a second copy, while the first runs"
