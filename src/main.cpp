@@ -1,12 +1,61 @@
 #include "draw/eventfile.h"
+#include "platform/console.h"
 #include "platform/fontconfiguration.h"
 #include "platform/sessionbus.h"
 #include "ui/program.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+// prize-draw --check EVENT.toml: what the event would draw, or what is wrong with it, without a window (the
+// day before the party, or in a script). Status 0 when the event can be drawn, 2 when it cannot.
+int checkEvent(int argc, char* argv[]) {
+    platform::useParentConsole();
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption(
+        {QStringLiteral("check"), QStringLiteral("Check an event file without opening the window.")});
+    parser.addPositionalArgument(QStringLiteral("event"), QStringLiteral("The event file."));
+    parser.process(app);
+    const QStringList files = parser.positionalArguments();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (files.size() != 1) {
+        err << QStringLiteral("用法：prize-draw --check 活动文件.draw.toml") << Qt::endl;
+        return 2;
+    }
+    auto loaded = draw::loadEventFile(files.first());
+    if (const auto* error = std::get_if<draw::EventFileError>(&loaded)) {
+        err << QStringLiteral("活动文件有误：") << Qt::endl << error->message() << Qt::endl;
+        return 2;
+    }
+    const auto& event = std::get<draw::Event>(loaded);
+    out << QStringLiteral("活动文件：") << QDir::toNativeSeparators(files.first()) << Qt::endl;
+    out << QStringLiteral("组织：") << event.organisation << Qt::endl;
+    out << QStringLiteral("参与者：%1 人，其中 %2 人有姓名")
+               .arg(event.participants.size())
+               .arg(event.names.size())
+        << Qt::endl;
+    out << QStringLiteral("奖项，按抽奖的顺序：") << Qt::endl;
+    int winners = 0;
+    for (const draw::Prize& prize : event.prizes) {
+        out << QStringLiteral("  %1 %2 名").arg(prize.name).arg(prize.count) << Qt::endl;
+        winners += prize.count;
+    }
+    out << QStringLiteral("共 %1 位获奖者；可以抽奖。").arg(winners) << Qt::endl;
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    // Checking an event opens no window, and needs no display.
+    for (int i = 1; i < argc; ++i)
+        if (QByteArrayView(argv[i]) == "--check") return checkEvent(argc, argv);
     platform::useOwnFontConfiguration();
     std::future<void> sessionBus = platform::connectSessionBus();
     QApplication app(argc, argv);
@@ -16,6 +65,9 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("抽奖程序"));
     parser.addHelpOption();
+    parser.addOption(
+        {QStringLiteral("check"),
+         QStringLiteral("Check an event file and say what it would draw, without opening the window.")});
     const QCommandLineOption fullScreen(
         QStringLiteral("full-screen"),
         QStringLiteral("Open in full screen, as on a projector (F11 leaves it)."));

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# prize-draw --check, with no display at all: what a good event would draw, status 0; what is wrong with a
+# bad one, status 2. The program is $1, the examples' folder $2.
+set -euo pipefail
+program=$1
+examples=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" --check "$examples/staff-party.draw.toml" >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 0 ] || { echo "FAIL: status $status for the example"; cat "$work/out"; exit 1; }
+for line in "参与者：40 人，其中 40 人有姓名" "  纪念奖 10 名" "  一等奖 1 名" "共 18 位获奖者；可以抽奖。"; do
+    grep -qxF "$line" "$work/out" || { echo "FAIL: no line \"$line\" in:"; cat "$work/out"; exit 1; }
+done
+printf 'organisation = "X"\nparticipants = ["1", "1"]\n[[prizes]]\nname = "A"\ncount = 1\n' >"$work/bad.draw.toml"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" --check "$work/bad.draw.toml" >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 2 ] || { echo "FAIL: status $status for a bad event"; cat "$work/out"; exit 1; }
+grep -q "工号“1”出现了两次" "$work/out" || { echo "FAIL: the fault was not said:"; cat "$work/out"; exit 1; }
+echo "2 passed, 0 failed: --check says what an event would draw, or what is wrong with it"
