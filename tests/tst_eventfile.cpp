@@ -49,6 +49,7 @@ private slots:
     void goodEvent();
     void badFiles_data();
     void badFiles();
+    void filesThatSayTheyAreEmpty();
     void participantsFiles_data();
     void participantsFiles();
     void theWindowShowsTheEvent();
@@ -131,6 +132,24 @@ void TestEventFile::badFiles_data() {
         "organisation = \"X\"\nparticipants = [\"1\", \"2\", \"1234567890123\"]\n" + kPrizes, "<none>",
         "event.toml，第 2 行第 27 列：工号“1234567890123”太长，最多 12 个字符");
     row("no organisation", "participants = [\"1\"]\n" + kPrizes, "<none>", "event.toml：缺少“organisation”");
+    // What a fuzzer found: nesting that overflowed the parser's stack, lines of megabytes put in a message.
+    const char* tooDeep = "event.toml，第 2 行：括号或键的层次太多，最多 32 层：活动文件用不着这么深";
+    row("arrays nested 6,000 deep",
+        head.left(head.indexOf('\n') + 1) + "x = " + QByteArray(6000, '[') + QByteArray(6000, ']') + "\n",
+        "<none>", tooDeep);
+    row("inline tables nested 4,000 deep",
+        head.left(head.indexOf('\n') + 1) + "x = " + QByteArray("{a=").repeated(4000) + "1" +
+            QByteArray(4000, '}') + "\n",
+        "<none>", tooDeep);
+    row("a table header of 100,000 dotted parts",
+        head.left(head.indexOf('\n') + 1) + "[" + QByteArray("a.").repeated(100000) + "a]\n", "<none>",
+        tooDeep);
+    row("brackets and dots inside strings and comments are not nesting",
+        head.left(head.indexOf('\n') + 1) + "title = \"" + QByteArray("[{.").repeated(40) + "\"\n# " +
+            QByteArray("[[[...").repeated(40) + "\n",
+        "<none>", "event.toml，第 2 行第 9 列：“title”太长，最多 16 个字符");
+    row("a name of a megabyte", fromCsv + kPrizes, "0012," + QString(1 << 20, QChar(u'名')).toUtf8() + "\r\n",
+        "staff.csv，第 1 行：姓名“名名名名名名名名名名名名名名名名名名名名名名名名……”太长，最多 16 个字符");
     row("no prizes", head, "<none>", "event.toml：缺少奖项 [[prizes]]");
     row("the closing entry as a prize", head + "[[prizes]]\nname = \"完\"\ncount = 1\n", "<none>",
         "event.toml，第 4 行第 8 列：奖项不能叫“完”，它是抽奖结束的标记");
@@ -182,6 +201,21 @@ void TestEventFile::badFiles() {
         QVERIFY2(said.startsWith(expected + QStringLiteral("（")), qPrintable(said));
     else
         QCOMPARE(said, expected);
+}
+
+void TestEventFile::filesThatSayTheyAreEmpty() {
+#ifdef Q_OS_LINUX
+    // A file of /proc says its size is 0 and goes on without end: no more than the limit is read.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("event.toml"));
+    write(path, "organisation = \"X\"\nparticipants = \"/proc/self/pagemap\"\n" + kPrizes);
+    const auto loaded = draw::loadEventFile(path);
+    QVERIFY(std::holds_alternative<draw::EventFileError>(loaded));
+    QCOMPARE(std::get<draw::EventFileError>(loaded).message(),
+             QStringLiteral("/proc/self/pagemap：参与者文件太大，最多 64 MB"));
+#else
+    QSKIP("Windows has no files that say they are empty and are not");
+#endif
 }
 
 void TestEventFile::participantsFiles_data() {

@@ -13,6 +13,12 @@
 namespace draw {
 namespace {
 
+// A short excerpt of what was written, for a message: a line of megabytes is not put in a box.
+QString excerpt(const QString& text) {
+    constexpr int kShown = 24;
+    return text.size() <= kShown ? text : text.left(kShown) + QStringLiteral("……");
+}
+
 QString fromUtf8(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -53,9 +59,10 @@ bool isStaffNumber(const QString& number) {
 
 std::optional<QString> checkNumber(const QString& number) {
     if (number.isEmpty()) return QStringLiteral("工号是空的");
-    if (!isStaffNumber(number)) return QStringLiteral("工号“%1”只能由数字和拉丁字母组成").arg(number);
+    if (!isStaffNumber(number))
+        return QStringLiteral("工号“%1”只能由数字和拉丁字母组成").arg(excerpt(number));
     if (number.size() > kMaxNumberLength)
-        return QStringLiteral("工号“%1”太长，最多 %2 个字符").arg(number).arg(kMaxNumberLength);
+        return QStringLiteral("工号“%1”太长，最多 %2 个字符").arg(excerpt(number)).arg(kMaxNumberLength);
     return std::nullopt;
 }
 
@@ -87,7 +94,7 @@ std::optional<EventFileError> readPrizes(const QString& file, const toml::value&
         if (!entry.is_table()) return at(file, entry, QStringLiteral("每个奖项应是一个表格 [[prizes]]"));
         for (const auto& [key, value] : entry.as_table()) {
             if (key != "name" && key != "count" && key != "colour")
-                return at(file, value, QStringLiteral("奖项里有未知的键“%1”").arg(fromUtf8(key)));
+                return at(file, value, QStringLiteral("奖项里有未知的键“%1”").arg(excerpt(fromUtf8(key))));
         }
         Prize prize;
         const auto& table = entry.as_table();
@@ -116,8 +123,9 @@ std::optional<EventFileError> readPrizes(const QString& file, const toml::value&
             const QString written = fromUtf8(colour->second.as_string().str);
             static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
             if (!hex.match(written).hasMatch())
-                return at(file, colour->second,
-                          QStringLiteral("“%1”不是颜色，颜色写作 #RRGGBB，例如 #00E080").arg(written));
+                return at(
+                    file, colour->second,
+                    QStringLiteral("“%1”不是颜色，颜色写作 #RRGGBB，例如 #00E080").arg(excerpt(written)));
             prize.colour = QColor::fromString(written);
         }
         for (const Prize& earlier : event.prizes) {
@@ -176,6 +184,59 @@ bool validUtf8(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = utf8.decode(bytes);  // decoding happens here, not at decode()
     return !utf8.hasError();
+}
+
+// At most limit + 1 bytes of the file, whatever it says its size is (files of /proc say 0 and go on).
+QByteArray readAtMost(QFile& file, qint64 limit) {
+    QByteArray bytes;
+    while (bytes.size() <= limit) {
+        const QByteArray chunk = file.read(std::min<qint64>(1 << 20, limit + 1 - bytes.size()));
+        if (chunk.isEmpty()) break;
+        bytes += chunk;
+    }
+    return bytes;
+}
+
+// The deepest nesting of arrays and inline tables, and the most dotted parts of a key, outside strings and
+// comments: the TOML parser recurses on both, and a file nested thousands deep would overflow its stack.
+struct Nesting {
+    int depth = 0;
+    int dots = 0;
+    int line = 1;  // where the deepest was found
+};
+
+Nesting nestingOf(const QByteArray& toml) {
+    Nesting worst;
+    int depth = 0, dots = 0, line = 1;
+    for (qsizetype i = 0; i < toml.size(); ++i) {
+        const char c = toml[i];
+        if (c == '\n') {
+            ++line;
+            dots = 0;
+        } else if (c == '#') {
+            while (i + 1 < toml.size() && toml[i + 1] != '\n') ++i;
+        } else if (c == '"' || c == '\'') {
+            const bool multiline = toml.mid(i, 3) == QByteArray(3, c);
+            const QByteArray close = multiline ? QByteArray(3, c) : QByteArray(1, c);
+            for (i += close.size(); i < toml.size() && toml.mid(i, close.size()) != close; ++i) {
+                if (toml[i] == '\\' && c == '"')
+                    ++i;
+                else if (toml[i] == '\n')
+                    ++line;
+            }
+            i += close.size() - 1;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        } else if (c == '.' && !(i > 0 && std::isdigit((unsigned char)toml[i - 1]) && i + 1 < toml.size() &&
+                                 std::isdigit((unsigned char)toml[i + 1]))) {
+            ++dots;  // a key's, not a number's
+        }
+        if (depth > worst.depth || dots > worst.dots)
+            worst = {std::max(depth, worst.depth), std::max(dots, worst.dots), line};
+    }
+    return worst;
 }
 
 bool isAscii(const QByteArray& bytes) {
@@ -260,7 +321,10 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
             path, 0, 0, QStringLiteral("参与者文件太大，最多 %1 MB").arg(kMaxParticipantsFileBytes >> 20)};
     if (!file.open(QIODevice::ReadOnly))
         return EventFileError{path, 0, 0, QStringLiteral("无法读取参与者文件")};
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readAtMost(file, kMaxParticipantsFileBytes);
+    if (bytes.size() > kMaxParticipantsFileBytes)
+        return EventFileError{
+            path, 0, 0, QStringLiteral("参与者文件太大，最多 %1 MB").arg(kMaxParticipantsFileBytes >> 20)};
     if (bytes.contains('\0')) return EventFileError{path, 0, 0, QStringLiteral("参与者文件不是文本文件")};
     auto text = participantsText(path, bytes);
     if (const auto* error = std::get_if<EventFileError>(&text)) return *error;
@@ -301,9 +365,10 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
         participants << number;
         if (row->size() == 2 && !row->at(1).isEmpty()) {
             if (row->at(1).size() > kMaxNameLength)
-                return EventFileError{
-                    path, i + 1, 0,
-                    QStringLiteral("姓名“%1”太长，最多 %2 个字符").arg(row->at(1)).arg(kMaxNameLength)};
+                return EventFileError{path, i + 1, 0,
+                                      QStringLiteral("姓名“%1”太长，最多 %2 个字符")
+                                          .arg(excerpt(row->at(1)))
+                                          .arg(kMaxNameLength)};
             names.insert(number, row->at(1));
         }
         if (participants.size() > kMaxParticipants)
@@ -324,8 +389,16 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
                               QStringLiteral("活动文件太大，最多 %1 KB").arg(kMaxEventFileBytes >> 10)};
     if (!file.open(QIODevice::ReadOnly))
         return EventFileError{path, 0, 0, QStringLiteral("无法读取活动文件")};
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readAtMost(file, kMaxEventFileBytes);
+    if (bytes.size() > kMaxEventFileBytes)
+        return EventFileError{path, 0, 0,
+                              QStringLiteral("活动文件太大，最多 %1 KB").arg(kMaxEventFileBytes >> 10)};
     if (!validUtf8(bytes)) return EventFileError{path, 0, 0, QStringLiteral("活动文件应是 UTF-8 文本")};
+    constexpr int kMaxNesting = 32;
+    if (const Nesting nesting = nestingOf(bytes); nesting.depth > kMaxNesting || nesting.dots > kMaxNesting)
+        return EventFileError{
+            path, nesting.line, 0,
+            QStringLiteral("括号或键的层次太多，最多 %1 层：活动文件用不着这么深").arg(kMaxNesting)};
 
     toml::value root;
     try {
@@ -355,7 +428,7 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
         } else if (key == "prizes") {
             prizes = value;
         } else {
-            return at(path, value, QStringLiteral("未知的键“%1”").arg(fromUtf8(key)));
+            return at(path, value, QStringLiteral("未知的键“%1”").arg(excerpt(fromUtf8(key))));
         }
     }
     if (event.organisation.isEmpty()) return EventFileError{path, 0, 0, QStringLiteral("缺少“organisation”")};
