@@ -17,10 +17,15 @@ scripts/setup.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev
 
 # Source packages: a deb-src entry that mirrors the configured Debian sources, made once.
 if ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Version:'; then
-    step "A deb-src entry mirroring /etc/apt/sources.list.d/debian.sources"
+    step "A deb-src entry mirroring the configured Debian sources"
     [ "$(id -u)" -eq 0 ] && as_root=() || as_root=(sudo)
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-        "${as_root[@]}" tee /etc/apt/sources.list.d/prize-draw-deb-src.sources >/dev/null
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+            "${as_root[@]}" tee /etc/apt/sources.list.d/prize-draw-deb-src.sources >/dev/null
+    else
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+            "${as_root[@]}" tee /etc/apt/sources.list.d/prize-draw-deb-src.list >/dev/null
+    fi
     "${as_root[@]}" apt-get update -q
 fi
 
