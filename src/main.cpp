@@ -46,7 +46,14 @@ int checkEvent(int argc, char* argv[]) {
         out << QStringLiteral("  %1 %2 名").arg(prize.name).arg(prize.count) << Qt::endl;
         winners += prize.count;
     }
-    out << QStringLiteral("共 %1 位获奖者；可以抽奖。").arg(winners) << Qt::endl;
+    out << QStringLiteral("共 %1 位获奖者。").arg(winners) << Qt::endl;
+    if (!event.warnings.isEmpty()) {
+        // Unattended, nobody can confirm what is probably a mistake: it is one until the file is mended.
+        out << QStringLiteral("要先确认的地方：") << Qt::endl;
+        for (const QString& warning : event.warnings) out << QStringLiteral("  ") << warning << Qt::endl;
+        return 2;
+    }
+    out << QStringLiteral("可以抽奖。") << Qt::endl;
     return 0;
 }
 
@@ -87,6 +94,7 @@ int main(int argc, char* argv[]) {
             return 2;
         }
         event = std::get<draw::Event>(std::move(loaded));
+        if (!ui::Program::confirmWarnings(event)) return 2;
     }
     ui::Program program(std::move(event));
     program.setFullScreen(parser.isSet(fullScreen));

@@ -6,6 +6,7 @@
 #include "fixedseedrandom.h"
 #include "scripteddialogs.h"
 #include "ui/mainwindow.h"
+#include "ui/program.h"
 #include "ui/winnerlistcommands.h"
 
 #include <QApplication>
@@ -52,6 +53,9 @@ private slots:
     void filesThatSayTheyAreEmpty();
     void participantsFiles_data();
     void participantsFiles();
+    void probableMistakes_data();
+    void probableMistakes();
+    void probableMistakesAreConfirmed();
     void theWindowShowsTheEvent();
     void aHundredThousandParticipants();
     void firstPickIsUniform();
@@ -261,6 +265,74 @@ void TestEventFile::participantsFiles() {
     const draw::Event event = std::get<draw::Event>(read);
     QCOMPARE(event.participants, numbers);
     for (int i = 0; i < numbers.size(); ++i) QCOMPARE(event.names.value(numbers.at(i)), names.at(i));
+}
+
+void TestEventFile::probableMistakes_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::newRow("none") << QByteArray("0012,王芳\n0345,李强\n0678\n") << QStringList{"0012", "0345", "0678"}
+                          << QStringList{};
+    QTest::newRow("leading zeros lost in a spreadsheet")
+        << QByteArray("工号,姓名\r\n0012,王芳\r\n621,李强\r\n0345,张伟\r\n7,赵六\r\n1234,钱七\r\n")
+        << QStringList{"0012", "621", "0345", "7", "1234"}
+        << QStringList{
+               "第 3、5 行的工号比其余的（4 位）短，开头的 0 可能在电子表格里丢了："
+               "请把工号一列设为“文本”，补上 0 后重新导出"};
+    QTest::newRow("numbers of every length, as some places give them")
+        << QByteArray("1\n22\n333\n4444\n") << QStringList{"1", "22", "333", "4444"} << QStringList{};
+    QTest::newRow("one person by zeros and by case")
+        << QByteArray("0012,王芳\nA12,李强\n0345,张伟\n012,赵六\na12,钱七\n")
+        << QStringList{"0012", "A12", "0345", "012", "a12"}
+        << QStringList{
+               "第 4 行的工号比其余的（4 位）短，开头的 0 可能在电子表格里丢了："
+               "请把工号一列设为“文本”，补上 0 后重新导出",
+               "工号“0012”（第 1 行）和“012”（第 4 行）只差开头的 0 或大小写，可能是同一个人",
+               "工号“A12”（第 2 行）和“a12”（第 5 行）只差开头的 0 或大小写，可能是同一个人"};
+    QTest::newRow("a name twice") << QByteArray("0012,王芳\n0345,李强\n0678,王芳\n")
+                                  << QStringList{"0012", "0345", "0678"}
+                                  << QStringList{
+                                         "姓名“王芳”出现了两次：第 1 行和第 3 行（两人同名时没有关系）"};
+    QByteArray many;
+    for (int i = 1; i <= 8; ++i) many += QByteArray::number(1000 + i) + ",王芳\n";
+    QStringList manyNumbers, sameNames;
+    for (int i = 1; i <= 8; ++i) manyNumbers << QString::number(1000 + i);
+    for (int i = 2; i <= 6; ++i)
+        sameNames << QStringLiteral("姓名“王芳”出现了两次：第 1 行和第 %1 行（两人同名时没有关系）").arg(i);
+    QTest::newRow("many of a kind: five, and how many more")
+        << many << manyNumbers << (sameNames << QStringLiteral("……这样的还有 2 处"));
+    QTest::newRow("full-width digits and letters")
+        << QByteArray("０１２３,王芳\nＡ０４５,李强\n0678,张伟\n") << QStringList{"0123", "A045", "0678"}
+        << QStringList{"第 1、2 行的工号用了全角字符，已按半角读取"};
+}
+
+void TestEventFile::probableMistakes() {
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, numbers);
+    QFETCH(QStringList, warnings);
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("staff.csv")), csv);
+    const auto read = draw::readParticipants(dir.filePath(QStringLiteral("staff.csv")), draw::Event{});
+    QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
+    QCOMPARE(std::get<draw::Event>(read).participants, numbers);
+    QCOMPARE(std::get<draw::Event>(read).warnings, warnings);
+}
+
+void TestEventFile::probableMistakesAreConfirmed() {
+    // Put to the operator before anything is drawn, No the default; an event without any asks nothing.
+    draw::Event event = draw::Event::builtIn();
+    ScriptedDialogs dialogs;
+    QVERIFY(ui::Program::confirmWarnings(event, &dialogs));
+    QCOMPARE(int(dialogs.boxes.size()), 0);
+    event.warnings = QStringList{QStringLiteral("甲"), QStringLiteral("乙")};
+    QVERIFY(!ui::Program::confirmWarnings(event, &dialogs));
+    dialogs.answers.push_back(platform::Answer::Yes);
+    QVERIFY(ui::Program::confirmWarnings(event, &dialogs));
+    QCOMPARE(int(dialogs.boxes.size()), 2);
+    QCOMPARE(dialogs.boxes.back(),
+             (ScriptedDialogs::Box{
+                 QStringLiteral("参与者名单里有几处可能是错的：\r\n甲\r\n乙\r\n仍要用这份名单开始抽奖吗？"),
+                 platform::MessageCode::YesNoQuestionNoDefault, QString()}));
 }
 
 void TestEventFile::theWindowShowsTheEvent() {

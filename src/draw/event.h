@@ -33,6 +33,9 @@ struct Event {
     QString organisation, title, subtitle;
     // The name of the file the event came from; empty for the built-in event.
     QString sourceName;
+    // What in the participants is probably a mistake, each said as the operator is to read it (lost leading
+    // zeros, one person twice): the event can be drawn, once the operator has confirmed it.
+    QStringList warnings;
 
     // The school's event that the program has always run.
     static Event builtIn();

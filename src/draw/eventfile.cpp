@@ -239,6 +239,82 @@ Nesting nestingOf(const QByteArray& toml) {
     return worst;
 }
 
+// "第 3、7、12 行", and how many more past the first five.
+QString linesText(const QList<int>& lines) {
+    QStringList shown;
+    for (int i = 0; i < std::min<qsizetype>(lines.size(), 5); ++i) shown << QString::number(lines.at(i));
+    QString text = QStringLiteral("第 %1 行").arg(shown.join(QStringLiteral("、")));
+    if (lines.size() > 5) text += QStringLiteral("等 %1 行").arg(lines.size());
+    return text;
+}
+
+// What in a participants file is probably a mistake: numbers shorter than the rest (a spreadsheet that kept
+// them as numbers dropped their leading zeros), numbers that differ only by leading zeros or letter case (one
+// person on two lines), the same name twice.
+QStringList participantWarnings(const QStringList& numbers, const QList<int>& lineOf,
+                                const QHash<QString, QString>& names) {
+    QStringList warnings;
+    const auto digitsOnly = [](const QString& number) {
+        return std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    QHash<qsizetype, int> lengths;  // of the numbers of digits only
+    for (const QString& number : numbers)
+        if (digitsOnly(number)) ++lengths[number.size()];
+    qsizetype usual = 0;
+    int ofDigits = 0;
+    for (auto it = lengths.cbegin(); it != lengths.cend(); ++it) {
+        ofDigits += it.value();
+        if (usual == 0 || it.value() > lengths.value(usual)) usual = it.key();
+    }
+    if (lengths.size() > 1 && lengths.value(usual) * 2 > ofDigits) {
+        QList<int> shorter;
+        for (int i = 0; i < numbers.size(); ++i)
+            if (numbers.at(i).size() < usual && digitsOnly(numbers.at(i))) shorter << lineOf.at(i);
+        if (!shorter.isEmpty())
+            warnings << QStringLiteral(
+                            "%1的工号比其余的（%2 位）短，开头的 0 可能在电子表格里丢了："
+                            "请把工号一列设为“文本”，补上 0 后重新导出")
+                            .arg(linesText(shorter))
+                            .arg(usual);
+    }
+    QStringList alikeWarnings, namedWarnings;
+    QHash<QString, int> alike;  // without leading zeros, in capitals -> the participant first seen so
+    QHash<QString, int> named;  // a name -> the participant first seen with it
+    for (int i = 0; i < numbers.size(); ++i) {
+        QString key = numbers.at(i).toUpper();
+        while (key.size() > 1 && key.startsWith(QLatin1Char('0'))) key.remove(0, 1);
+        if (const auto first = alike.constFind(key); first != alike.constEnd())
+            alikeWarnings
+                << QStringLiteral(
+                       "工号“%1”（第 %2 行）和“%3”（第 %4 行）只差开头的 0 或大小写，可能是同一个人")
+                       .arg(numbers.at(*first))
+                       .arg(lineOf.at(*first))
+                       .arg(numbers.at(i))
+                       .arg(lineOf.at(i));
+        else
+            alike.insert(key, i);
+        const QString name = names.value(numbers.at(i));
+        if (name.isEmpty()) continue;
+        if (const auto first = named.constFind(name); first != named.constEnd())
+            namedWarnings << QStringLiteral("姓名“%1”出现了两次：第 %2 行和第 %3 行（两人同名时没有关系）")
+                                 .arg(name)
+                                 .arg(lineOf.at(*first))
+                                 .arg(lineOf.at(i));
+        else
+            named.insert(name, i);
+    }
+    // A few of each kind, as the operator can read them in a box; how many more there are.
+    for (QStringList* kind : {&alikeWarnings, &namedWarnings}) {
+        if (kind->size() > 5) {
+            const qsizetype more = kind->size() - 5;
+            kind->resize(5);
+            *kind << QStringLiteral("……这样的还有 %1 处").arg(more);
+        }
+        warnings << *kind;
+    }
+    return warnings;
+}
+
 bool isAscii(const QByteArray& bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; });
 }
@@ -334,6 +410,9 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
     seen.reserve(lines.size());
     QStringList participants;
     participants.reserve(lines.size());
+    QList<int> lineOf;  // of each participant
+    lineOf.reserve(lines.size());
+    QList<int> fullWidth;  // lines whose numbers were written in full-width digits or letters
     QHash<QString, QString> names;
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines.at(i);
@@ -348,7 +427,13 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
         if (!row) return EventFileError{path, i + 1, 0, QStringLiteral("引号没有配对")};
         if (row->size() > 2)
             return EventFileError{path, i + 1, 0, QStringLiteral("一行只能有工号和姓名两项")};
-        const QString number = row->at(0);
+        QString number = row->at(0);
+        // Full-width digits and letters, as a Chinese input method types them, are the staff number's own.
+        if (const QString halfWidth = number.normalized(QString::NormalizationForm_KC);
+            halfWidth != number && isStaffNumber(halfWidth)) {
+            number = halfWidth;
+            fullWidth << i + 1;
+        }
         // The first line may name the columns.
         if (participants.isEmpty() && seen.isEmpty() && !isStaffNumber(number)) {
             seen.insert(QString(), i + 1);
@@ -363,6 +448,7 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
                                       .arg(i + 1)};
         seen.insert(number, i + 1);
         participants << number;
+        lineOf << i + 1;
         if (row->size() == 2 && !row->at(1).isEmpty()) {
             if (row->at(1).size() > kMaxNameLength)
                 return EventFileError{path, i + 1, 0,
@@ -378,6 +464,9 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
     if (participants.isEmpty()) return EventFileError{path, 0, 0, QStringLiteral("参与者文件里没有一个工号")};
     event.participants = participants;
     event.names = names;
+    if (!fullWidth.isEmpty())
+        event.warnings << QStringLiteral("%1的工号用了全角字符，已按半角读取").arg(linesText(fullWidth));
+    event.warnings << participantWarnings(participants, lineOf, names);
     return event;
 }
 

@@ -29,6 +29,14 @@ void Program::reportEventFileError(const QString& message) {
     platform::QtDialogs(nullptr, MainWindow::kTitle).messageBox(text, platform::MessageCode::OkWarning);
 }
 
+bool Program::confirmWarnings(const draw::Event& event, platform::Dialogs* dialogs) {
+    if (event.warnings.isEmpty()) return true;
+    platform::QtDialogs own(nullptr, MainWindow::kTitle);
+    const QString text = kConfirmWarnings.arg(event.warnings.join(QStringLiteral("\r\n")));
+    return (dialogs ? *dialogs : own).messageBox(text, platform::MessageCode::YesNoQuestionNoDefault) ==
+           platform::Answer::Yes;
+}
+
 int Program::run() {
     const std::unique_ptr<QLockFile> lock = m_lock.valid() ? m_lock.get() : nullptr;
     if (!lock) {

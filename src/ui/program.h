@@ -9,8 +9,9 @@
 class QLockFile;
 
 namespace platform {
+class Dialogs;
 class ScreenAwake;
-}
+}  // namespace platform
 
 namespace ui {
 
@@ -22,6 +23,8 @@ public:
     static inline const QString kAlreadyRunning =
         QStringLiteral("抽奖程序已经在运行。\r\n同时运行两个会从同一批号码里抽两次，这一个将关闭。");
     static inline const QString kEventFileFailed = QStringLiteral("活动文件有误，抽奖没有开始：\r\n%1");
+    static inline const QString kConfirmWarnings =
+        QStringLiteral("参与者名单里有几处可能是错的：\r\n%1\r\n仍要用这份名单开始抽奖吗？");
 
     // Needs a QApplication. Tries the lock of the user's journal folder at once, while the window is built.
     explicit Program(draw::Event event = draw::Event::builtIn());
@@ -34,6 +37,10 @@ public:
 
     // Says what is wrong with an event file, in a message box and on standard error.
     static void reportEventFileError(const QString& message);
+
+    // What in the event's participants is probably a mistake, put to the operator before anything is drawn:
+    // true when there is nothing, or the operator answers Yes (No is the default).
+    static bool confirmWarnings(const draw::Event& event, platform::Dialogs* dialogs = nullptr);
 
     // Shows the window, opens the journal in the user's data folder and runs the message loop; the exit
     // status is the loop's. A second copy of the program says so and ends with status 1.

@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --check "$examples/staff-party.draw.toml" >"$work/out" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { echo "FAIL: status $status for the example"; cat "$work/out"; exit 1; }
-for line in "参与者：40 人，其中 40 人有姓名" "  纪念奖 10 名" "  一等奖 1 名" "共 18 位获奖者；可以抽奖。"; do
+for line in "参与者：40 人，其中 40 人有姓名" "  纪念奖 10 名" "  一等奖 1 名" "共 18 位获奖者。" "可以抽奖。"; do
     grep -qxF "$line" "$work/out" || { echo "FAIL: no line \"$line\" in:"; cat "$work/out"; exit 1; }
 done
 printf 'organisation = "X"\nparticipants = ["1", "1"]\n[[prizes]]\nname = "A"\ncount = 1\n' >"$work/bad.draw.toml"
@@ -17,4 +17,12 @@ status=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --check "$work/bad.draw.toml" >"$work/out" 2>&1 || status=$?
 [ "$status" -eq 2 ] || { echo "FAIL: status $status for a bad event"; cat "$work/out"; exit 1; }
 grep -q "工号“1”出现了两次" "$work/out" || { echo "FAIL: the fault was not said:"; cat "$work/out"; exit 1; }
-echo "2 passed, 0 failed: --check says what an event would draw, or what is wrong with it"
+# What is probably a mistake is a fault where nobody can confirm it.
+printf 'organisation = "X"\nparticipants = "staff.csv"\n[[prizes]]\nname = "A"\ncount = 1\n' >"$work/zeros.draw.toml"
+printf '0012,王芳\r\n0345,李强\r\n621,张伟\r\n' >"$work/staff.csv"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" --check "$work/zeros.draw.toml" >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 2 ] || { echo "FAIL: status $status for lost zeros"; cat "$work/out"; exit 1; }
+grep -qxF "要先确认的地方：" "$work/out" && grep -q "第 3 行的工号比其余的（4 位）短" "$work/out" ||
+    { echo "FAIL: the lost zeros were not said:"; cat "$work/out"; exit 1; }
+echo "3 passed, 0 failed: --check says what an event would draw, what is wrong with it, what is to confirm"
