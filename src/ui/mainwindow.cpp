@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "blackscreen.h"
+#include "heldkeys.h"
 #include "layout.h"
 #include "platform/diskfilesystem.h"
 #include "platform/qtdialogs.h"
@@ -116,6 +117,7 @@ MainWindow::MainWindow(Platform platform, draw::Event event) {
         shortcut->setAutoRepeat(false);
         connect(shortcut, &QShortcut::activated, m_drawButton, &QPushButton::click);
     }
+    QCoreApplication::instance()->installEventFilter(new HeldKeys(this));
     m_blackScreen = new BlackScreen(this);
     for (const QKeySequence key : {Qt::Key_B, Qt::Key_Period}) {
         auto* shortcut = new QShortcut(key, this);

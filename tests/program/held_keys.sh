@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The real program on a real X server with a window manager, its keys held down for three seconds while the
+# number rolls, with the X server's own auto-repeat: each hold is one press, so one stop. Run under xvfb-run;
+# the program is $1.
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+openbox >/dev/null 2>&1 &
+manager=$!
+trap 'kill "$manager" 2>/dev/null; rm -rf "$work"' EXIT
+sleep 1
+stops() { cat "$work"/prize-draw/journals/*.journal 2>/dev/null | grep -c $'^[0-9a-f]\{8\} stop\t' || true; }
+for key in Return space Next; do
+    rm -rf "$work/prize-draw"
+    XDG_DATA_HOME=$work QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
+    pid=$!
+    timeout 20 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
+    sleep 1
+    for hold in 1 2; do
+        xdotool key "$key"  # rolling
+        sleep 0.3
+        before=$(stops)
+        xdotool keydown "$key"
+        sleep 3
+        xdotool keyup "$key"
+        sleep 0.5
+        after=$(stops)
+        if [ "$((after - before))" -ne 1 ]; then
+            echo "FAIL: $key held for 3 s made $((after - before)) stops"
+            kill "$pid"
+            exit 1
+        fi
+    done
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+done
+echo "3 passed, 0 failed: Enter, Space and PageDown held for 3 s under the X server's repeat are one press each"
