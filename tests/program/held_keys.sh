@@ -12,9 +12,10 @@ sleep 1
 stops() { cat "$work"/prize-draw/journals/*.journal 2>/dev/null | grep -c $'^[0-9a-f]\{8\} stop\t' || true; }
 for key in Return space Next; do
     rm -rf "$work/prize-draw"
-    XDG_DATA_HOME=$work QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
+    XDG_DATA_HOME=$work QT_QPA_PLATFORM=xcb "$program" >"$work/output" 2>&1 &
     pid=$!
-    timeout 20 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
+    timeout 60 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null ||
+        { echo "FAIL: no window for $key"; cat "$work/output"; exit 1; }
     sleep 1
     for hold in 1 2; do
         xdotool key "$key"  # rolling
@@ -27,11 +28,11 @@ for key in Return space Next; do
         after=$(stops)
         if [ "$((after - before))" -ne 1 ]; then
             echo "FAIL: $key held for 3 s made $((after - before)) stops"
-            kill "$pid"
+            kill "$pid" 2>/dev/null || cat "$work/output"
             exit 1
         fi
     done
-    kill "$pid"
+    kill "$pid" 2>/dev/null || { echo "FAIL: the program ended by itself"; cat "$work/output"; exit 1; }
     wait "$pid" 2>/dev/null || true
 done
 echo "3 passed, 0 failed: Enter, Space and PageDown held for 3 s under the X server's repeat are one press each"
