@@ -80,13 +80,18 @@ keys alt+s
 dialog=$(window '^保存号码$')
 sleep 2  # the dialog fills its folder view after it shows
 shot save-dialog
-# The name pasted in full, as a Windows path: typed keys reach Wine as Latin letters only.
-printf '%s' "Z:${saved_dir//\//\\}\\list.txt" | xclip -selection clipboard >/dev/null 2>&1
-keys ctrl+a BackSpace ctrl+v
-sleep 0.5
-shot typed
-keys Return
-for _ in $(seq 100); do [ -f "$saved_dir/list.txt" ] && break; sleep 0.1; done
+# The name pasted in full, as a Windows path: typed keys reach Wine as Latin letters only. Pasted again where
+# the clipboard was not yet there to paste from (the name field stays empty, and Enter does nothing).
+for _ in 1 2 3; do
+    printf '%s' "Z:${saved_dir//\//\\}\\list.txt" | xclip -selection clipboard >/dev/null 2>&1
+    sleep 0.5
+    keys ctrl+a BackSpace ctrl+v
+    sleep 0.5
+    shot typed
+    keys Return
+    for _ in $(seq 50); do [ -f "$saved_dir/list.txt" ] && break; sleep 0.1; done
+    [ -f "$saved_dir/list.txt" ] && break
+done
 gone '^保存号码$'
 sleep 1
 shot saved
