@@ -37,6 +37,13 @@ QString fault(const Result& result) {
     return error ? error->message() : QString();
 }
 
+// A participants file of these bytes, read.
+std::variant<draw::Event, draw::EventFileError> readCsv(const QByteArray& csv) {
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("staff.csv")), csv);
+    return draw::readParticipants(dir.filePath(QStringLiteral("staff.csv")), draw::Event{});
+}
+
 QByteArray gbk(const QString& text) {
     QStringEncoder encoder("GBK");
     return encoder.encode(text);
@@ -258,9 +265,7 @@ void TestEventFile::participantsFiles() {
     QFETCH(QByteArray, csv);
     QFETCH(QStringList, numbers);
     QFETCH(QStringList, names);
-    QTemporaryDir dir;
-    write(dir.filePath(QStringLiteral("staff.csv")), csv);
-    const auto read = draw::readParticipants(dir.filePath(QStringLiteral("staff.csv")), draw::Event{});
+    const auto read = readCsv(csv);
     QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
     const draw::Event event = std::get<draw::Event>(read);
     QCOMPARE(event.participants, numbers);
@@ -310,9 +315,7 @@ void TestEventFile::probableMistakes() {
     QFETCH(QByteArray, csv);
     QFETCH(QStringList, numbers);
     QFETCH(QStringList, warnings);
-    QTemporaryDir dir;
-    write(dir.filePath(QStringLiteral("staff.csv")), csv);
-    const auto read = draw::readParticipants(dir.filePath(QStringLiteral("staff.csv")), draw::Event{});
+    const auto read = readCsv(csv);
     QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
     QCOMPARE(std::get<draw::Event>(read).participants, numbers);
     QCOMPARE(std::get<draw::Event>(read).warnings, warnings);
