@@ -55,6 +55,7 @@ private slots:
     void heldAndGivenBack();
     void noServiceNoHarm();
     void busConnectedAhead();
+    void noBusStarted();
     void slowBusConnectedAhead();
 
 private:
@@ -112,6 +113,20 @@ void TestScreenAwake::busConnectedAhead() {
     service.waitForFinished();
 }
 
+void TestScreenAwake::noBusStarted() {
+    // Where the desktop has no session bus, D-Bus would start one for the program that outlives it: the
+    // program asks for none, so neither it nor Qt's accessibility bridge starts one.
+    QTemporaryDir runtime;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--no-bus")});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("disabled: not connected"));
+}
+
 void TestScreenAwake::slowBusConnectedAhead() {
     // A bus that takes its time: QApplication is made while the bus's thread still waits, and Qt must still
     // take the main thread for the application's; when it took the bus's, the application's event loop was
@@ -166,6 +181,14 @@ int connectedAhead(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && QByteArray(argv[1]) == "--ahead") return connectedAhead(argc, argv);
+    if (argc == 2 && QByteArray(argv[1]) == "--no-bus") {
+        platform::connectSessionBus().wait();
+        QCoreApplication app(argc, argv);
+        const bool connected = QDBusConnection::sessionBus().isConnected();
+        std::printf("%s %s\n", qgetenv("DBUS_SESSION_BUS_ADDRESS").constData(),
+                    connected ? "connected" : "not connected");
+        return 0;
+    }
     if (argc == 2 && QByteArray(argv[1]) == "--stand-in") {
         QCoreApplication app(argc, argv);
         StandIn standIn;

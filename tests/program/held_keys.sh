@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a real X server with a window manager, its keys held down for three seconds while the
-# number rolls, with the X server's own auto-repeat: each hold is one press, so one stop. Run under xvfb-run;
-# the program is $1.
+# number rolls, with the X server's own auto-repeat: each hold is one press, so one stop. Started without a
+# session bus, the program leaves no bus of its own behind. Run under xvfb-run; the program is $1.
 set -euo pipefail
 program=$1
 work=$(mktemp -d)
@@ -9,13 +9,23 @@ openbox >/dev/null 2>&1 &
 manager=$!
 trap 'kill "$manager" 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
+autolaunched() { { pgrep -f "dbus-launch --autolaunch" || true; } | wc -l; }
+buses=$(autolaunched)
+# Where a start hangs, where it hangs.
+hung() {
+    echo "FAIL: no window for $1"
+    cat "$work/output"
+    if kill -0 "$pid" 2>/dev/null && command -v gdb >/dev/null; then
+        gdb -p "$pid" -batch -ex "thread apply all bt" 2>&1 | grep -E '^(Thread|#)' | head -80
+    fi
+    exit 1
+}
 stops() { cat "$work"/prize-draw/journals/*.journal 2>/dev/null | grep -c $'^[0-9a-f]\{8\} stop\t' || true; }
 for key in Return space Next; do
     rm -rf "$work/prize-draw"
-    XDG_DATA_HOME=$work QT_QPA_PLATFORM=xcb "$program" >"$work/output" 2>&1 &
+    env -u DBUS_SESSION_BUS_ADDRESS XDG_DATA_HOME="$work" QT_QPA_PLATFORM=xcb "$program" >"$work/output" 2>&1 &
     pid=$!
-    timeout 60 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null ||
-        { echo "FAIL: no window for $key"; cat "$work/output"; exit 1; }
+    timeout 60 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null || hung "$key"
     sleep 1
     for hold in 1 2; do
         xdotool key "$key"  # rolling
@@ -35,4 +45,8 @@ for key in Return space Next; do
     kill "$pid" 2>/dev/null || { echo "FAIL: the program ended by itself"; cat "$work/output"; exit 1; }
     wait "$pid" 2>/dev/null || true
 done
-echo "3 passed, 0 failed: Enter, Space and PageDown held for 3 s under the X server's repeat are one press each"
+if [ "$(autolaunched)" -ne "$buses" ]; then
+    echo "FAIL: the program left a session bus of its own running"
+    exit 1
+fi
+echo "4 passed, 0 failed: no bus left behind, and Enter, Space and PageDown held for 3 s under the X server's repeat are one press each"
