@@ -150,7 +150,7 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
         window = &real->window();
     } else if (what.startsWith(QLatin1String("startup-journal"))) {
         ui::installFonts();
-        resuming = std::make_unique<ui::MainWindow>(ui::MainWindow::Platform{&yes, nullptr, nullptr});
+        resuming = std::make_unique<ui::MainWindow>(ui::MainWindow::Services{&yes, nullptr, nullptr});
         window = resuming.get();
     } else if (program) {
         ui::installFonts();
@@ -415,7 +415,7 @@ int resume(int rounds) {
             draw.click();
             draw.tick();
             journal.record(std::get<draw::Stop>(draw.click()));
-            if (position % 20 == 0) journal.record(draw::Cleared{});
+            if (position % 20 == 0) journal.record(records::Cleared{});
         }
     }
     QList<double> time[2];

@@ -9,8 +9,8 @@
 #include "platform/gbk.h"
 #include "records/journalfolder.h"
 #include "scripteddialogs.h"
+#include "session/winnerlistcommands.h"
 #include "ui/mainwindow.h"
-#include "ui/winnerlistcommands.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -73,7 +73,7 @@ int child(const QString& listFile, std::uint32_t seed, bool saveFirst) {
     auto* number = window.findChild<QLabel*>(QStringLiteral("标签1"));
     auto* prize = window.findChild<QLabel*>(QStringLiteral("奖"));
     QStringList winners;  // every number that won in the event, cleared or not
-    for (const draw::Entry& entry : window.winnerList().entries()) {
+    for (const records::Entry& entry : window.winnerList().entries()) {
         if (const auto* stop = std::get_if<draw::Stop>(&entry); stop && !stop->closing)
             winners << stop->number;
     }

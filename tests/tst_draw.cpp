@@ -6,8 +6,8 @@
 #include "platform/filesystem.h"
 #include "platform/reseededrandom.h"
 #include "scripteddialogs.h"
+#include "session/winnerlistcommands.h"
 #include "ui/mainwindow.h"
-#include "ui/winnerlistcommands.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -139,7 +139,7 @@ struct Roll {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(QList<draw::Entry>)
+Q_DECLARE_METATYPE(QList<records::Entry>)
 
 class TestDraw : public QObject {
     Q_OBJECT
@@ -307,10 +307,10 @@ void TestDraw::replayGivesTheLiveState() {
                 rig.click(u"清空所有记录");
             }
             if (step % 7 != 0) continue;
-            const QList<draw::Entry> entries = rig.window.winnerList().entries();
+            const QList<records::Entry> entries = rig.window.winnerList().entries();
             FixedSeedRandom random(1);
             draw::Draw replayed(draw::Event::builtIn(), random);
-            QVERIFY(replayed.replay(entries));
+            QVERIFY(replayed.replay(records::stopsOf(entries)));
             QCOMPARE(replayed.state(), rig.state());
             QCOMPARE(replayed.phase(), rig.window.draw().phase());
             records::WinnerList list;
@@ -323,16 +323,16 @@ void TestDraw::replayGivesTheLiveState() {
 
 void TestDraw::replayRefusesWhatDoesNotFit_data() {
     using draw::Stop;
-    QTest::addColumn<QList<draw::Entry>>("entries");
+    QTest::addColumn<QList<records::Entry>>("entries");
     const Stop first{1, QStringLiteral("纪念奖"), QStringLiteral("6481")};
-    QTest::newRow("position out of turn") << QList<draw::Entry>{Stop{2, QStringLiteral("纪念奖"), "6481"}};
-    QTest::newRow("another prize") << QList<draw::Entry>{Stop{1, QStringLiteral("一等奖"), "6481"}};
-    QTest::newRow("not a participant") << QList<draw::Entry>{Stop{1, QStringLiteral("纪念奖"), "1000"}};
+    QTest::newRow("position out of turn") << QList<records::Entry>{Stop{2, QStringLiteral("纪念奖"), "6481"}};
+    QTest::newRow("another prize") << QList<records::Entry>{Stop{1, QStringLiteral("一等奖"), "6481"}};
+    QTest::newRow("not a participant") << QList<records::Entry>{Stop{1, QStringLiteral("纪念奖"), "1000"}};
     QTest::newRow("the same winner twice")
-        << QList<draw::Entry>{first, draw::Cleared{}, Stop{2, QStringLiteral("纪念奖"), "6481"}};
+        << QList<records::Entry>{first, records::Cleared{}, Stop{2, QStringLiteral("纪念奖"), "6481"}};
     QTest::newRow("a closing stop too early")
-        << QList<draw::Entry>{Stop{1, QStringLiteral("完"), "6481", true}};
-    QList<draw::Entry> pastTheEnd;
+        << QList<records::Entry>{Stop{1, QStringLiteral("完"), "6481", true}};
+    QList<records::Entry> pastTheEnd;
     for (int position = 1; position <= 60; ++position)
         pastTheEnd << Stop{position, prizeAt(position), kNumbers.at(position - 1), position == 60};
     pastTheEnd << Stop{61, QStringLiteral("完"), kNumbers.at(60)};
@@ -340,10 +340,10 @@ void TestDraw::replayRefusesWhatDoesNotFit_data() {
 }
 
 void TestDraw::replayRefusesWhatDoesNotFit() {
-    QFETCH(QList<draw::Entry>, entries);
+    QFETCH(QList<records::Entry>, entries);
     FixedSeedRandom random(1);
     draw::Draw draw(draw::Event::builtIn(), random);
-    QVERIFY(!draw.replay(entries));
+    QVERIFY(!draw.replay(records::stopsOf(entries)));
     QCOMPARE(draw.state(), (draw::DrawState{1, kNumbers, 0, QString()}));
     QCOMPARE(draw.phase(), draw::Draw::Phase::Idle);
 }

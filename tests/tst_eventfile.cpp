@@ -5,9 +5,9 @@
 #include "draw/eventfile.h"
 #include "fixedseedrandom.h"
 #include "scripteddialogs.h"
+#include "session/winnerlistcommands.h"
 #include "ui/mainwindow.h"
 #include "ui/program.h"
-#include "ui/winnerlistcommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -399,7 +399,7 @@ void TestEventFile::aHundredThousandParticipants() {
     FixedSeedRandom random(100000);
     draw::Draw draw(event, random);
     std::set<QString> winners;
-    QList<draw::Entry> entries;
+    QList<records::Entry> entries;
     for (int position = 1; position <= event.closingPosition(); ++position) {
         draw.click();
         draw.tick();
@@ -414,7 +414,7 @@ void TestEventFile::aHundredThousandParticipants() {
     for (const QString& winner : winners) QVERIFY(participants.count(winner));
     // And the journal of it replays to the same state.
     draw::Draw replayed(event, random);
-    QVERIFY(replayed.replay(entries));
+    QVERIFY(replayed.replay(records::stopsOf(entries)));
     QCOMPARE(replayed.state(), draw.state());
 }
 

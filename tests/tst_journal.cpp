@@ -7,10 +7,10 @@
 #include "records/journal.h"
 #include "records/journalfolder.h"
 #include "scripteddialogs.h"
+#include "session/winnerlistcommands.h"
 #include "smalldisk.h"
 #include "ui/mainwindow.h"
 #include "ui/program.h"
-#include "ui/winnerlistcommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -153,7 +153,7 @@ void TestJournal::readsBackWhatWasWritten() {
     const QString strange = QStringLiteral("/名单/a\tb\\c\nd\r.txt");
     const QList<records::JournalRecord> records{
         draw::Stop{1, QStringLiteral("纪念奖"), QStringLiteral("0012")},
-        draw::Cleared{},
+        records::Cleared{},
         records::Saved{strange},
         draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("ab C9")},
         draw::Stop{3, QStringLiteral("完"), QString(), true},
@@ -164,11 +164,11 @@ void TestJournal::readsBackWhatWasWritten() {
     JournalContents contents = records::readJournal(journal.fileName(), kIdentity);
     QCOMPARE(contents.verdict, Verdict::Unfinished);
     QCOMPARE(contents.started, kStarted);
-    QCOMPARE(
-        contents.entries,
-        (QList<draw::Entry>{draw::Stop{1, QStringLiteral("纪念奖"), QStringLiteral("0012")}, draw::Cleared{},
-                            draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("ab C9")},
-                            draw::Stop{3, QStringLiteral("完"), QString(), true}}));
+    QCOMPARE(contents.entries,
+             (QList<records::Entry>{draw::Stop{1, QStringLiteral("纪念奖"), QStringLiteral("0012")},
+                                    records::Cleared{},
+                                    draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("ab C9")},
+                                    draw::Stop{3, QStringLiteral("完"), QString(), true}}));
     QCOMPARE(contents.saveFileName, strange);
     QCOMPARE(contents.winners, 2);
     QCOMPARE(contents.trustedBytes, QFileInfo(journal.fileName()).size());
@@ -185,7 +185,7 @@ void TestJournal::readsBackWhatWasWritten() {
 
     // A second event started within the same second gets a name of its own.
     records::Journal second(dir.path(), kIdentity, kStarted);
-    QVERIFY(second.record(draw::Cleared{}));
+    QVERIFY(second.record(records::Cleared{}));
     QCOMPARE(QFileInfo(second.fileName()).fileName(), QStringLiteral("2026-12-18_19-30-05-2.journal"));
 }
 

@@ -4,8 +4,8 @@
 #include "fixedseedrandom.h"
 #include "modal.h"
 #include "scripteddialogs.h"
+#include "session/winnerlistcommands.h"
 #include "ui/mainwindow.h"
-#include "ui/winnerlistcommands.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -4,9 +4,9 @@
 #include "ordinaryuser.h"
 #include "platform/diskfilesystem.h"
 #include "scripteddialogs.h"
+#include "session/winnerlistcommands.h"
 #include "smalldisk.h"
 #include "ui/mainwindow.h"
-#include "ui/winnerlistcommands.h"
 
 #include <QDir>
 #include <QFileInfo>

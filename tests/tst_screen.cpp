@@ -73,7 +73,7 @@ void TestScreen::init() {
     m_files = std::make_unique<platform::DiskFileSystem>();
     m_random = std::make_unique<FixedSeedRandom>(5);
     m_window = std::make_unique<ui::MainWindow>(
-        ui::MainWindow::Platform{m_dialogs.get(), m_files.get(), m_random.get()});
+        ui::MainWindow::Services{m_dialogs.get(), m_files.get(), m_random.get()});
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTest::qWait(200);  // let the X server finish drawing

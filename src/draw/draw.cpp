@@ -47,23 +47,21 @@ Draw::Outcome Draw::click() {
     return stop;
 }
 
-bool Draw::replay(const QList<Entry>& entries) {
+bool Draw::replay(const QList<Stop>& stops) {
     // Checked stop by stop against the schedule and the pool, then the pool rebuilt in one pass: a journal
     // of a hundred thousand stops replays as quickly as one of sixty.
     QSet<QString> remaining(m_state.numberPool.cbegin(), m_state.numberPool.cend());
     int position = m_state.drawPosition;
     Phase phase = m_phase;
     const Stop* lastPick = nullptr;  // the last stop that took a number
-    for (const Entry& entry : entries) {
-        const Stop* stop = std::get_if<Stop>(&entry);
-        if (!stop) continue;
+    for (const Stop& stop : stops) {
         const bool closing = position == m_event.closingPosition();
-        if (phase == Phase::Ended || stop->position != position || stop->closing != closing ||
-            stop->prize != m_event.scheduleEntry(position))
+        if (phase == Phase::Ended || stop.position != position || stop.closing != closing ||
+            stop.prize != m_event.scheduleEntry(position))
             return false;
-        if (!stop->number.isEmpty() || !closing) {
-            if (!remaining.remove(stop->number)) return false;  // not in play: never drawn, or drawn before
-            lastPick = stop;
+        if (!stop.number.isEmpty() || !closing) {
+            if (!remaining.remove(stop.number)) return false;  // not in play: never drawn, or drawn before
+            lastPick = &stop;
         }
         ++position;
         phase = closing ? Phase::Ended : Phase::Stopped;

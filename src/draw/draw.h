@@ -42,10 +42,10 @@ public:
     // One click of the draw button.
     Outcome click();
 
-    // Brings the draw to where the recorded entries left it, as if its stops had been made by clicks. False,
+    // Brings the draw to where the recorded stops left it, as if they had been made by clicks. False,
     // with the draw as it was at the start, when they do not fit this event: a position out of turn, a prize
     // that is not the schedule's, a number not in the pool.
-    bool replay(const QList<Entry>& entries);
+    bool replay(const QList<Stop>& stops);
 
     const Event& event() const { return m_event; }
     const DrawState& state() const { return m_state; }

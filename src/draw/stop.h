@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <variant>
 
 namespace draw {
 
@@ -14,13 +13,5 @@ struct Stop {
 
     bool operator==(const Stop&) const = default;
 };
-
-// The operator emptied the list of winners on the screen.
-struct Cleared {
-    bool operator==(const Cleared&) const = default;
-};
-
-// What the record of an event is made of, in the order it happened.
-using Entry = std::variant<Stop, Cleared>;
 
 }  // namespace draw

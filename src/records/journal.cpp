@@ -108,7 +108,7 @@ bool take(const QStringList& f, JournalContents& contents) {
         contents.entries << draw::Stop{position, f.at(2), f.at(3), closing};
         contents.winners += closing ? 0 : 1;
     } else if (kind == QLatin1String("clear") && f.size() == 1) {
-        contents.entries << draw::Cleared{};
+        contents.entries << Cleared{};
     } else if (kind == QLatin1String("save") && f.size() == 2) {
         contents.saveFileName = f.at(1);
     } else if (kind == QLatin1String("exit") && f.size() == 1) {
@@ -130,7 +130,7 @@ QByteArray journalLine(const JournalRecord& record) {
     if (const auto* stop = std::get_if<draw::Stop>(&record))
         return line({stop->closing ? QStringLiteral("end") : QStringLiteral("stop"),
                      QString::number(stop->position), stop->prize, stop->number});
-    if (std::holds_alternative<draw::Cleared>(record)) return line({QStringLiteral("clear")});
+    if (std::holds_alternative<Cleared>(record)) return line({QStringLiteral("clear")});
     if (const auto* saved = std::get_if<Saved>(&record))
         return line({QStringLiteral("save"), saved->fileName});
     return line({QStringLiteral("exit")});

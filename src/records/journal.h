@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/stop.h"
+#include "entry.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -22,7 +22,7 @@ struct CleanExit {
     bool operator==(const CleanExit&) const = default;
 };
 
-using JournalRecord = std::variant<draw::Stop, draw::Cleared, Saved, CleanExit>;
+using JournalRecord = std::variant<draw::Stop, Cleared, Saved, CleanExit>;
 
 // The version of the journal's format that this program writes and reads.
 inline constexpr int kJournalVersion = 1;
@@ -47,12 +47,12 @@ struct JournalContents {
     };
     Verdict verdict = Verdict::Unreadable;
     QDateTime started;
-    QList<draw::Entry> entries;  // stops and clearings, in order
-    QString saveFileName;        // the file of the last save; empty if none
-    int winners = 0;             // stops that gave a prize
-    qint64 trustedBytes = 0;     // the length of the part that holds whole records
-    int damagedLine = 0;         // 1-based, for Damaged
-    bool finished = false;       // for OtherEvent: whether that event's program left cleanly
+    QList<Entry> entries;     // stops and clearings, in order
+    QString saveFileName;     // the file of the last save; empty if none
+    int winners = 0;          // stops that gave a prize
+    qint64 trustedBytes = 0;  // the length of the part that holds whole records
+    int damagedLine = 0;      // 1-based, for Damaged
+    bool finished = false;    // for OtherEvent: whether that event's program left cleanly
 };
 
 JournalContents readJournal(const QString& path, const QByteArray& identity);

@@ -23,7 +23,7 @@ void WinnerList::append(const draw::Stop& stop) {
 }
 
 void WinnerList::clear() {
-    m_entries << draw::Cleared{};
+    m_entries << Cleared{};
     if (m_rows == 0) return;
     beginRemoveRows({}, 0, m_rows - 1);
     m_shown.clear();
@@ -31,12 +31,12 @@ void WinnerList::clear() {
     endRemoveRows();
 }
 
-void WinnerList::replay(const QList<draw::Entry>& entries) {
+void WinnerList::replay(const QList<Entry>& entries) {
     beginResetModel();
     m_entries = entries;
     m_shown.clear();
     m_rows = 0;
-    for (const draw::Entry& entry : entries) {
+    for (const Entry& entry : entries) {
         if (const auto* stop = std::get_if<draw::Stop>(&entry)) {
             m_shown << *stop;
             m_rows += lineCount(*stop);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/stop.h"
+#include "entry.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -30,10 +30,10 @@ public:
     void clear();
 
     // Starts the list anew from a record of entries.
-    void replay(const QList<draw::Entry>& entries);
+    void replay(const QList<Entry>& entries);
 
     // The record of the event, clearings included.
-    const QList<draw::Entry>& entries() const { return m_entries; }
+    const QList<Entry>& entries() const { return m_entries; }
     // The stops on the screen, oldest first.
     QList<draw::Stop> shownStops() const { return m_shown; }
     QStringList shownLines() const;
@@ -47,7 +47,7 @@ private:
     static int lineCount(const draw::Stop& stop) { return stop.closing ? 1 : 2; }
 
     QHash<QString, QString> m_names;
-    QList<draw::Entry> m_entries;
+    QList<Entry> m_entries;
     QList<draw::Stop> m_shown;
     int m_rows = 0;
 };

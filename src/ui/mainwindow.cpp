@@ -7,15 +7,12 @@
 #include "platform/diskfilesystem.h"
 #include "platform/qtdialogs.h"
 #include "platform/reseededrandom.h"
-#include "records/journalfolder.h"
 #include "rollinglabel.h"
-#include "winnerlistcommands.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,6 +50,31 @@ qreal fillScale(QSize area) {
     return std::min(area.width() / qreal(kWindowSize.width()), area.height() / qreal(kWindowSize.height()));
 }
 
+// What the operator is told of a journal set aside.
+QString reasonText(const session::SetAside& setAside) {
+    switch (setAside.reason) {
+        case session::SetAsideReason::NotThisEvent:
+            return QStringLiteral("记录与这场活动不符");
+        case session::SetAsideReason::Empty:
+            return QStringLiteral("没有一条完整的记录");
+        case session::SetAsideReason::NotAJournal:
+            return QStringLiteral("不是抽奖记录");
+        case session::SetAsideReason::OtherVersion:
+            return QStringLiteral("由另一个版本的程序写成");
+        case session::SetAsideReason::Damaged:
+            return QStringLiteral("第 %1 行已损坏").arg(setAside.damagedLine);
+        case session::SetAsideReason::TooLarge:
+            return QStringLiteral("文件太大");
+        case session::SetAsideReason::Unreadable:
+            return QStringLiteral("无法读取");
+    }
+    return {};
+}
+
+QString minutes(const QDateTime& time) {
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
 QIcon programIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 256})
@@ -62,9 +84,9 @@ QIcon programIcon() {
 
 }  // namespace
 
-MainWindow::MainWindow() : MainWindow(Platform{}) {}
+MainWindow::MainWindow() : MainWindow(Services{}) {}
 
-MainWindow::MainWindow(Platform platform, draw::Event event) {
+MainWindow::MainWindow(Services services, draw::Event event) {
     installAccessibility();
     // The design's look on every system: Windows' own style and colours would draw the buttons, frames, list
     // and background otherwise.
@@ -80,34 +102,33 @@ MainWindow::MainWindow(Platform platform, draw::Event event) {
     m_drawButton = control<QPushButton>(*this, u"按钮1");
     m_timer = control<QTimer>(*this, u"时钟1");
     presentEvent(event);
-    auto* list = control<QListView>(*this, u"列表框1");
-    list->setModel(&m_winnerList);
-    // The newest winner stays in sight as the list grows past the box; queued, so that the view has laid
-    // out the new line first.
-    connect(&m_winnerList, &QAbstractItemModel::rowsInserted, list, &QListView::scrollToBottom,
-            Qt::QueuedConnection);
 
-    m_dialogs = &ownOrGiven(platform.dialogs, m_ownDialogs,
+    m_dialogs = &ownOrGiven(services.dialogs, m_ownDialogs,
                             [this] { return std::make_unique<platform::QtDialogs>(this, kTitle); });
     auto& files =
-        ownOrGiven(platform.files, m_ownFiles, [] { return std::make_unique<platform::DiskFileSystem>(); });
-    m_random = &ownOrGiven(platform.random, m_ownRandom,
-                           [] { return std::make_unique<platform::ReseededRandom>(); });
-    m_commands = std::make_unique<WinnerListCommands>(
-        m_winnerList, *m_dialogs, files, control<FileDialogControl>(*this, u"通用对话框1")->settings);
-    m_commands->saved = [this](const QString& file) { journal(records::Saved{file}); };
+        ownOrGiven(services.files, m_ownFiles, [] { return std::make_unique<platform::DiskFileSystem>(); });
+    auto& random =
+        ownOrGiven(services.random, m_ownRandom, [] { return std::make_unique<platform::ReseededRandom>(); });
     // The creation handler: the draw is ready before the window can take a click or a tick.
-    m_draw = std::make_unique<draw::Draw>(std::move(event), *m_random);
+    m_session =
+        std::make_unique<session::Session>(std::move(event), *m_dialogs, files, random,
+                                           control<FileDialogControl>(*this, u"通用对话框1")->settings);
+    auto* list = control<QListView>(*this, u"列表框1");
+    list->setModel(&m_session->winnerList());
+    // The newest winner stays in sight as the list grows past the box; queued, so that the view has laid
+    // out the new line first.
+    connect(&m_session->winnerList(), &QAbstractItemModel::rowsInserted, list, &QListView::scrollToBottom,
+            Qt::QueuedConnection);
 
     connect(m_timer, &QTimer::timeout, this, &MainWindow::tick);
     connect(m_drawButton, &QPushButton::clicked, this, &MainWindow::drawClicked);
     connect(control<QPushButton>(*this, u"保存所有记录"), &QPushButton::clicked, this, &MainWindow::save);
     connect(control<QPushButton>(*this, u"清空所有记录"), &QPushButton::clicked, this, [this] {
-        if (m_commands->clearWinnerList()) journal(draw::Cleared{});
+        m_session->clear();
         warnIfJournalFailed();
     });
     connect(control<QPushButton>(*this, u"退出"), &QPushButton::clicked, this, [this] {
-        if (m_commands->confirmExit()) leave();
+        if (m_session->confirmExit()) leave();
     });
 
     // A presenter's remote: its forward keys draw as Enter does, from anywhere in the window; B and "."
@@ -190,7 +211,6 @@ void MainWindow::presentEvent(const draw::Event& event) {
     }
     // The operator sees which event is loaded.
     if (!event.sourceName.isEmpty()) setWindowTitle(kTitle + QStringLiteral(" - ") + event.sourceName);
-    m_winnerList.setNames(event.names);
 
     // The longest staff number fits the big label: the font shrinks where it must, and stays a font.
     // Marked by UTF-16 unit: a set of the characters of a hundred thousand numbers is slow to fill.
@@ -271,25 +291,24 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::tick() {
-    if (const auto number = m_draw->tick()) m_number->showNumber(*number);
+    if (const auto number = m_session->tick()) m_number->showNumber(*number);
 }
 
 void MainWindow::drawClicked() {
-    const draw::Draw::Outcome outcome = m_draw->click();
+    const draw::Draw::Outcome outcome = m_session->click();
     if (const auto* started = std::get_if<draw::Draw::RollStarted>(&outcome)) {
         showPrize(started->position);
         m_number->setRolling(true);
         m_timer->start(kRollPeriod);
         m_drawButton->setText(kRollingCaption);
     } else if (const auto* stop = std::get_if<draw::Stop>(&outcome)) {
+        // On the disk and in the list before on the screen: the audience never sees a winner that the journal
+        // lacks.
         m_timer->stop();
-        // On the disk before on the screen: the audience never sees a winner that the journal lacks.
-        journal(*stop);
         showPrize(stop->position);
         m_number->setRolling(false);
         m_drawButton->setText(kStoppedCaption);
         if (!stop->closing) m_number->showNumber(stop->number);  // the number frozen is the one recorded
-        m_winnerList.append(*stop);
         announce(*stop);
         if (stop->closing) m_number->showNumber(kEndNumber);
         warnIfJournalFailed();
@@ -303,17 +322,17 @@ void MainWindow::announce(const draw::Stop& stop) {
     if (!QAccessible::isActive() || stop.closing) return;
     auto* list = control<QListView>(*this, u"列表框1");
     QAccessibleEvent line(list, QAccessible::NameChanged);
-    line.setChild(m_winnerList.rowCount() - 1);
+    line.setChild(m_session->winnerList().rowCount() - 1);
     QAccessible::updateAccessibility(&line);
 }
 
 void MainWindow::showPrize(int position) {
     // From the first click on the prize label is centred and wrapped; the closing entry keeps the colour of
     // the prize before it.
-    m_prize->setText(m_draw->event().scheduleEntry(position));
+    m_prize->setText(m_session->event().scheduleEntry(position));
     m_prize->setAlignment(Qt::AlignCenter);
     m_prize->setWordWrap(true);
-    if (const draw::Prize* prize = m_draw->event().prizeAt(position)) {
+    if (const draw::Prize* prize = m_session->event().prizeAt(position)) {
         QPalette palette = m_prize->palette();
         palette.setColor(QPalette::Window, prize->colour);
         m_prize->setPalette(palette);
@@ -328,123 +347,54 @@ void MainWindow::endEvent() {
 }
 
 void MainWindow::save() {
-    m_commands->saveWinnerList();
+    m_session->save();
     warnIfJournalFailed();
 }
 
 void MainWindow::leave() {
     m_leaving = true;
-    if (m_journal && m_journal->hasRecords()) journal(records::CleanExit{});
+    m_session->leave();
     emit exitRequested();
 }
 
 void MainWindow::openJournal(const QString& folder) {
-    using Verdict = records::JournalContents::Verdict;
-    const records::JournalFolder journals(folder);
-    const QByteArray identity = m_draw->event().identity();
-    QStringList setAside;
-    auto putAside = [&](const records::JournalFolder::Found& found, const QString& why,
-                        const QString& reason) {
-        const QString name = journals.setAside(found.path, why);
-        setAside << QFileInfo(name.isEmpty() ? found.path : name).fileName() + QStringLiteral("：") + reason;
-    };
-    std::optional<records::JournalFolder::Found> resumable;
-    QStringList otherEvents;
-    for (const auto& found : journals.unfinished(identity)) {
-        const auto& contents = found.contents;
-        switch (contents.verdict) {
-            case Verdict::Unfinished: {
-                if (contents.entries.isEmpty()) break;  // nothing happened in it: nothing to resume
-                draw::Draw trial(m_draw->event(), *m_random);
-                if (!trial.replay(contents.entries))
-                    putAside(found, QStringLiteral("damaged"), QStringLiteral("记录与这场活动不符"));
-                else if (resumable)
-                    journals.setAside(found.path, QStringLiteral("not-resumed"));  // older: kept, not offered
-                else
-                    resumable = found;
-                break;
-            }
-            case Verdict::Finished:
-                break;
-            case Verdict::Empty:
-                putAside(found, QStringLiteral("empty"), QStringLiteral("没有一条完整的记录"));
-                break;
-            case Verdict::NotAJournal:
-                putAside(found, QStringLiteral("not-a-journal"), QStringLiteral("不是抽奖记录"));
-                break;
-            case Verdict::OtherVersion:
-                putAside(found, QStringLiteral("other-version"), QStringLiteral("由另一个版本的程序写成"));
-                break;
-            case Verdict::OtherEvent:
-                // Never set aside: started with its own event file, the program resumes it there.
-                otherEvents << QFileInfo(found.path).fileName() +
-                                   QStringLiteral("（开始于 %1）")
-                                       .arg(contents.started.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-                break;
-            case Verdict::Damaged:
-                putAside(found, QStringLiteral("damaged"),
-                         QStringLiteral("第 %1 行已损坏").arg(contents.damagedLine));
-                break;
-            case Verdict::TooLarge:
-                putAside(found, QStringLiteral("too-large"), QStringLiteral("文件太大"));
-                break;
-            case Verdict::Unreadable:
-                putAside(found, QStringLiteral("unreadable"), QStringLiteral("无法读取"));
-                break;
-        }
+    const session::JournalsFound found = m_session->openJournal(folder);
+    if (!found.setAside.isEmpty()) {
+        QStringList lines{kJournalsSetAside};
+        for (const session::SetAside& setAside : found.setAside)
+            lines << setAside.name + QStringLiteral("：") + reasonText(setAside);
+        m_dialogs->messageBox(lines.join(QStringLiteral("\r\n")), platform::MessageCode::OkWarning,
+                              kJournalTitle);
     }
-    if (!setAside.isEmpty())
-        m_dialogs->messageBox(
-            kJournalsSetAside + QStringLiteral("\r\n") + setAside.join(QStringLiteral("\r\n")),
-            platform::MessageCode::OkWarning, kJournalTitle);
-    if (!otherEvents.isEmpty())
-        m_dialogs->messageBox(kOtherEventUnfinished.arg(otherEvents.join(QStringLiteral("\r\n"))),
+    if (!found.otherEvents.isEmpty()) {
+        QStringList names;
+        for (const session::OtherEventJournal& other : found.otherEvents)
+            names << other.name + QStringLiteral("（开始于 %1）").arg(minutes(other.started));
+        m_dialogs->messageBox(kOtherEventUnfinished.arg(names.join(QStringLiteral("\r\n"))),
                               platform::MessageCode::OkWarning, kJournalTitle);
-
-    if (resumable) {
-        const auto& contents = resumable->contents;
-        const QString question = kResumeQuestion.arg(contents.winners)
-                                     .arg(contents.started.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-        if (m_dialogs->messageBox(question, platform::MessageCode::YesNoQuestion) == platform::Answer::Yes) {
-            restore(contents);
-            m_journal = std::make_unique<records::Journal>(resumable->path, contents.trustedBytes);
-            return;
-        }
-        journals.setAside(resumable->path, QStringLiteral("not-resumed"));  // kept, never offered again
     }
-    m_journal = std::make_unique<records::Journal>(folder, identity, QDateTime::currentDateTime());
+    if (!found.offer) return;
+    const QString question = kResumeQuestion.arg(found.offer->winners).arg(minutes(found.offer->started));
+    if (m_dialogs->messageBox(question, platform::MessageCode::YesNoQuestion) != platform::Answer::Yes) {
+        m_session->startAfresh();
+        return;
+    }
+    if (const std::optional<draw::Stop> last = m_session->resume()) restore(*last);
 }
 
-void MainWindow::restore(const records::JournalContents& contents) {
-    m_draw->replay(contents.entries);
-    m_winnerList.replay(contents.entries);
-    m_commands->saveFileName = contents.saveFileName;
-    // The screen as the last stop left it; a roll under way when the program died did not count.
-    const draw::Stop* last = nullptr;
-    for (const draw::Entry& entry : contents.entries) {
-        if (const auto* stop = std::get_if<draw::Stop>(&entry)) last = stop;
-    }
-    if (!last) return;
-    // The closing entry has no colour of its own: it keeps the one of the prize before it.
-    if (last->closing && last->position > 1) showPrize(last->position - 1);
-    showPrize(last->position);
+void MainWindow::restore(const draw::Stop& last) {
+    // The screen as the last stop left it; a roll under way when the program died did not count. The
+    // closing entry has no colour of its own: it keeps the one of the prize before it.
+    if (last.closing && last.position > 1) showPrize(last.position - 1);
+    showPrize(last.position);
     m_drawButton->setText(kStoppedCaption);
-    m_number->showNumber(last->closing ? kEndNumber : last->number);
-    m_drawButton->setEnabled(!last->closing);
-}
-
-void MainWindow::journal(const records::JournalRecord& record) {
-    if (!m_journal) return;
-    const bool written = m_journal->record(record);
-    if (!written && m_journalWorks) m_journalWarningDue = true;
-    m_journalWorks = written;
+    m_number->showNumber(last.closing ? kEndNumber : last.number);
+    m_drawButton->setEnabled(!last.closing);
 }
 
 void MainWindow::warnIfJournalFailed() {
-    if (!std::exchange(m_journalWarningDue, false)) return;
-    const QString where = m_journal->fileName().isEmpty() ? m_journal->folder() : m_journal->fileName();
-    m_dialogs->messageBox(kJournalFailed.arg(QDir::toNativeSeparators(where)),
-                          platform::MessageCode::OkWarning, kJournalTitle);
+    if (const std::optional<QString> where = m_session->takeJournalFailure())
+        m_dialogs->messageBox(kJournalFailed.arg(*where), platform::MessageCode::OkWarning, kJournalTitle);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -459,7 +409,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing by the title bar or the window system asks the same question as the exit button, so an
     // unsaved list of winners is not lost by a slip.
-    if (!m_leaving && !m_commands->confirmExit()) {
+    if (!m_leaving && !m_session->confirmExit()) {
         event->ignore();
         return;
     }

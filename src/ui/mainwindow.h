@@ -2,18 +2,15 @@
 
 // The one window of the prize draw.
 //
-// The window is built from the table in layout.cpp and is the presenter of two pieces that know no widgets:
-// draw::Draw, the engine that says what each tick and click did, and records::WinnerList, the typed list of
-// winners that the list box shows. The window turns what happened into captions, colours, the end notice and
-// the save; WinnerListCommands does what the three small buttons do. Every stop, clearing and save goes to
-// the event's records::Journal first (a stop before it is shown), and openJournal() resumes an event that a
-// crash cut short. The keys of a remote, the black screen and full screen (applyScale of the same table)
-// are the window's too. Everything modal, the disk and the random numbers come through the interfaces of
-// platform/, so tests hand the window scripted doubles.
+// The window is built from the table in layout.cpp and presents a session::Session, which runs the event
+// without a widget: the draw, the list of winners (the list box's model), the journal and the commands of
+// the three small buttons. The window turns what the session says happened into captions, colours, the end
+// notice and the operator's messages, and tells the operator what the session found in the journal folder
+// at the start. The keys of a remote, the black screen and full screen (applyScale of the same table) are
+// the window's. Everything modal, the disk and the random numbers come through the interfaces of platform/,
+// so tests hand the window scripted doubles.
 
-#include "draw/draw.h"
-#include "records/journal.h"
-#include "records/winnerlist.h"
+#include "session/session.h"
 
 #include <QWidget>
 #include <memory>
@@ -31,8 +28,6 @@ class Random;
 }  // namespace platform
 
 namespace ui {
-
-class WinnerListCommands;
 
 class MainWindow final : public QWidget {
     Q_OBJECT
@@ -56,20 +51,22 @@ public:
         "另一场活动的抽奖没有正常结束，它的记录留在原处：\r\n%"
         "1\r\n要接着那场抽奖，请用那场活动的活动文件启动程序。");
 
-    // Doubles for tests; whatever is left null, the window makes its real one.
-    struct Platform {
+    // The window's dialogs, disk and random numbers: doubles in tests; whatever is left null, the window
+    // makes its real one.
+    struct Services {
         platform::Dialogs* dialogs = nullptr;
         platform::FileSystem* files = nullptr;
         platform::Random* random = nullptr;
     };
 
     MainWindow();
-    explicit MainWindow(Platform platform, draw::Event event = draw::Event::builtIn());
+    explicit MainWindow(Services services, draw::Event event = draw::Event::builtIn());
     ~MainWindow() override;
 
-    const draw::Draw& draw() const { return *m_draw; }
-    WinnerListCommands& commands() { return *m_commands; }
-    records::WinnerList& winnerList() { return m_winnerList; }
+    session::Session& session() { return *m_session; }
+    const draw::Draw& draw() const { return m_session->draw(); }
+    session::WinnerListCommands& commands() { return m_session->commands(); }
+    records::WinnerList& winnerList() { return m_session->winnerList(); }
 
     // One tick of the rolling display, as the timer gives it.
     void tick();
@@ -82,10 +79,10 @@ public:
     // Full screen on the screen the window is on, the layout scaled to fill it and centred; and back.
     void toggleFullScreen();
 
-    // Journals the event in folder from here on. First offers to resume the event that the last run left
-    // unfinished there, and sets aside, with a word to the operator, every journal that cannot be trusted.
+    // Journals the event in folder from here on. First tells the operator of every journal there that was set
+    // aside, and offers to resume the event that the last run left unfinished.
     void openJournal(const QString& folder);
-    const records::Journal* journal() const { return m_journal.get(); }
+    const records::Journal* journal() const { return m_session->journal(); }
 
 signals:
     // The operator confirmed leaving: the program is to end with status 0.
@@ -112,26 +109,19 @@ private:
     void endEvent();
     void save();
     void leave();
-    void restore(const records::JournalContents& contents);
-    void journal(const records::JournalRecord& record);
+    void restore(const draw::Stop& last);
     void warnIfJournalFailed();
 
     std::unique_ptr<platform::Dialogs> m_ownDialogs;
     std::unique_ptr<platform::FileSystem> m_ownFiles;
     std::unique_ptr<platform::Random> m_ownRandom;
     platform::Dialogs* m_dialogs = nullptr;
-    platform::Random* m_random = nullptr;
-    records::WinnerList m_winnerList;
+    std::unique_ptr<session::Session> m_session;
     RollingLabel* m_number;
     QLabel* m_prize;
     QPushButton* m_drawButton;
     QTimer* m_timer;
     BlackScreen* m_blackScreen;
-    std::unique_ptr<WinnerListCommands> m_commands;
-    std::unique_ptr<draw::Draw> m_draw;
-    std::unique_ptr<records::Journal> m_journal;
-    bool m_journalWorks = true;  // false from a failed write until one succeeds
-    bool m_journalWarningDue = false;
     qreal m_scale = 1;  // as applyLayout leaves the controls
     QPoint m_offset;
     qreal m_numberFit = 1;  // how much the big number's font shrinks so that the longest staff number fits

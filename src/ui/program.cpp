@@ -16,7 +16,7 @@ Program::Program(draw::Event event) : m_journals(records::JournalFolder::standar
     // need not wait for.
     m_lock = std::async(std::launch::async,
                         [folder = m_journals] { return records::JournalFolder(folder).lock(); });
-    m_window = std::make_unique<MainWindow>(MainWindow::Platform{}, std::move(event));
+    m_window = std::make_unique<MainWindow>(MainWindow::Services{}, std::move(event));
     QObject::connect(m_window.get(), &MainWindow::exitRequested, qApp, [] { QCoreApplication::exit(0); });
 }
 

@@ -12,7 +12,7 @@ namespace records {
 class WinnerList;
 }
 
-namespace ui {
+namespace session {
 
 // What the three small buttons do to the list of winners: save it to a GBK text file, clear it, and ask
 // before leaving.
@@ -62,4 +62,4 @@ private:
     platform::FileDialogSettings& m_dialog;
 };
 
-}  // namespace ui
+}  // namespace session

@@ -4,7 +4,7 @@
 #include "records/winnerfile.h"
 #include "records/winnerlist.h"
 
-namespace ui {
+namespace session {
 
 using platform::Answer;
 using platform::MessageCode;
@@ -69,4 +69,4 @@ bool WinnerListCommands::confirmExit() {
     return m_dialogs.messageBox(kExitQuestion, MessageCode::YesNoQuestionNoDefault) == Answer::Yes;
 }
 
-}  // namespace ui
+}  // namespace session

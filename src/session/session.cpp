@@ -1,0 +1,172 @@
+#include "session.h"
+
+#include "records/journalfolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <utility>
+
+namespace session {
+
+using Verdict = records::JournalContents::Verdict;
+
+namespace {
+
+// The suffix a journal set aside for a reason takes.
+QString suffix(SetAsideReason reason) {
+    switch (reason) {
+        case SetAsideReason::NotThisEvent:
+        case SetAsideReason::Damaged:
+            return QStringLiteral("damaged");
+        case SetAsideReason::Empty:
+            return QStringLiteral("empty");
+        case SetAsideReason::NotAJournal:
+            return QStringLiteral("not-a-journal");
+        case SetAsideReason::OtherVersion:
+            return QStringLiteral("other-version");
+        case SetAsideReason::TooLarge:
+            return QStringLiteral("too-large");
+        case SetAsideReason::Unreadable:
+            return QStringLiteral("unreadable");
+    }
+    return QStringLiteral("damaged");
+}
+
+// Why a journal cannot be trusted, or nothing where it can be: unfinished, or finished (an archive).
+std::optional<SetAsideReason> distrust(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Unfinished:
+        case Verdict::Finished:
+        case Verdict::OtherEvent:
+            return std::nullopt;
+        case Verdict::Empty:
+            return SetAsideReason::Empty;
+        case Verdict::NotAJournal:
+            return SetAsideReason::NotAJournal;
+        case Verdict::OtherVersion:
+            return SetAsideReason::OtherVersion;
+        case Verdict::Damaged:
+            return SetAsideReason::Damaged;
+        case Verdict::TooLarge:
+            return SetAsideReason::TooLarge;
+        case Verdict::Unreadable:
+            return SetAsideReason::Unreadable;
+    }
+    return SetAsideReason::Unreadable;
+}
+
+const QString kNotResumed = QStringLiteral("not-resumed");
+
+}  // namespace
+
+Session::Session(draw::Event event, platform::Dialogs& dialogs, platform::FileSystem& files,
+                 platform::Random& random, platform::FileDialogSettings& saveDialog)
+    : m_random(random),
+      m_commands(m_winnerList, dialogs, files, saveDialog),
+      m_draw(std::move(event), random) {
+    m_winnerList.setNames(m_draw.event().names);
+    m_commands.saved = [this](const QString& file) { record(records::Saved{file}); };
+}
+
+Session::~Session() = default;
+
+draw::Draw::Outcome Session::click() {
+    draw::Draw::Outcome outcome = m_draw.click();
+    if (const auto* stop = std::get_if<draw::Stop>(&outcome)) {
+        record(*stop);
+        m_winnerList.append(*stop);
+    }
+    return outcome;
+}
+
+bool Session::save() {
+    return m_commands.saveWinnerList();
+}
+
+bool Session::clear() {
+    if (!m_commands.clearWinnerList()) return false;
+    record(records::Cleared{});
+    return true;
+}
+
+bool Session::confirmExit() {
+    return m_commands.confirmExit();
+}
+
+void Session::leave() {
+    if (m_journal && m_journal->hasRecords()) record(records::CleanExit{});
+}
+
+JournalsFound Session::openJournal(const QString& folder) {
+    m_folder = folder;
+    const records::JournalFolder journals(folder);
+    JournalsFound found;
+    for (auto& [path, contents] : journals.unfinished(m_draw.event().identity())) {
+        auto reason = distrust(contents.verdict);
+        if (contents.verdict == Verdict::OtherEvent) {
+            // Never set aside: started with its own event file, the program resumes it there.
+            found.otherEvents << OtherEventJournal{QFileInfo(path).fileName(), contents.started};
+            continue;
+        }
+        if (contents.verdict == Verdict::Unfinished) {
+            if (contents.entries.isEmpty()) continue;  // nothing happened in it: nothing to resume
+            draw::Draw trial(m_draw.event(), m_random);
+            if (!trial.replay(records::stopsOf(contents.entries))) {
+                reason = SetAsideReason::NotThisEvent;
+            } else if (m_offered) {
+                journals.setAside(path, kNotResumed);  // older than the one offered: kept, not offered
+                continue;
+            } else {
+                found.offer = ResumeOffer{path, contents.started, contents.winners};
+                m_offeredPath = path;
+                m_offered = std::move(contents);
+                continue;
+            }
+        }
+        if (!reason) continue;
+        const QString renamed = journals.setAside(path, suffix(*reason));
+        found.setAside << SetAside{QFileInfo(renamed.isEmpty() ? path : renamed).fileName(), *reason,
+                                   contents.damagedLine};
+    }
+    if (!m_offered) startAfresh();
+    return found;
+}
+
+std::optional<draw::Stop> Session::resume() {
+    if (!m_offered) return std::nullopt;
+    const records::JournalContents contents = *std::exchange(m_offered, std::nullopt);
+    const QList<draw::Stop> stops = records::stopsOf(contents.entries);
+    if (!m_draw.replay(stops)) {
+        // Checked when it was offered; should the event have changed since, the journal is not this one's.
+        records::JournalFolder(m_folder).setAside(m_offeredPath, suffix(SetAsideReason::NotThisEvent));
+        startAfresh();
+        return std::nullopt;
+    }
+    m_winnerList.replay(contents.entries);
+    m_commands.saveFileName = contents.saveFileName;
+    m_journal = std::make_unique<records::Journal>(m_offeredPath, contents.trustedBytes);
+    if (stops.isEmpty()) return std::nullopt;
+    return stops.back();
+}
+
+void Session::startAfresh() {
+    if (std::exchange(m_offered, std::nullopt))
+        records::JournalFolder(m_folder).setAside(m_offeredPath, kNotResumed);  // kept, never offered again
+    m_journal =
+        std::make_unique<records::Journal>(m_folder, m_draw.event().identity(), QDateTime::currentDateTime());
+}
+
+void Session::record(const records::JournalRecord& record) {
+    if (!m_journal) return;
+    const bool written = m_journal->record(record);
+    if (!written && m_journalWorks) m_failureDue = true;
+    m_journalWorks = written;
+}
+
+std::optional<QString> Session::takeJournalFailure() {
+    if (!std::exchange(m_failureDue, false)) return std::nullopt;
+    return QDir::toNativeSeparators(m_journal->fileName().isEmpty() ? m_journal->folder()
+                                                                    : m_journal->fileName());
+}
+
+}  // namespace session

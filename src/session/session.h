@@ -1,0 +1,123 @@
+#pragma once
+
+// One event as it is run: the draw, the list of winners, the journal and what the operator's commands do to
+// them, without a widget. The window presents what the session says happened and asks the operator what the
+// session asks through platform::Dialogs.
+//
+// Every stop, clearing and save goes to the journal as it happens (a stop before the session returns it, so
+// the audience never sees a winner the journal lacks). At the start the session looks through the journal
+// folder: what it finds comes back as a JournalsFound for the window to tell the operator, with the
+// unfinished journal of this event, if there is one, offered for resuming.
+
+#include "draw/draw.h"
+#include "records/journal.h"
+#include "records/winnerlist.h"
+#include "winnerlistcommands.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace platform {
+class Dialogs;
+class FileSystem;
+class Random;
+}  // namespace platform
+
+namespace session {
+
+// Why a journal was set aside: renamed in place with the reason's suffix, never deleted.
+enum class SetAsideReason {
+    NotThisEvent,  // its stops do not fit the event: out of turn, another prize, a number not in the pool
+    Empty,         // not one whole record
+    NotAJournal,   // its first line is no journal's
+    OtherVersion,  // written by another version of the program
+    Damaged,       // a record that is not the last one is garbled
+    TooLarge,      // larger than any journal of an event can be
+    Unreadable,    // cannot be read, or is no file
+};
+
+struct SetAside {
+    QString name;  // the file's name as it now is (as it was, where it could not be renamed)
+    SetAsideReason reason;
+    int damagedLine = 0;  // 1-based, for Damaged
+    bool operator==(const SetAside&) const = default;
+};
+
+// Another event's journal that did not finish: left in place for that event's file to resume.
+struct OtherEventJournal {
+    QString name;
+    QDateTime started;
+    bool operator==(const OtherEventJournal&) const = default;
+};
+
+// The unfinished journal of this event, which resume() would restore.
+struct ResumeOffer {
+    QString path;
+    QDateTime started;
+    int winners = 0;  // stops that gave a prize
+};
+
+// What the start found in the journal folder.
+struct JournalsFound {
+    QList<SetAside> setAside;
+    QList<OtherEventJournal> otherEvents;
+    std::optional<ResumeOffer> offer;
+};
+
+class Session {
+public:
+    Session(draw::Event event, platform::Dialogs& dialogs, platform::FileSystem& files,
+            platform::Random& random, platform::FileDialogSettings& saveDialog);
+    ~Session();
+
+    const draw::Draw& draw() const { return m_draw; }
+    const draw::Event& event() const { return m_draw.event(); }
+    records::WinnerList& winnerList() { return m_winnerList; }
+    WinnerListCommands& commands() { return m_commands; }
+
+    // One tick of a roll: the number to show, if any.
+    std::optional<QString> tick() { return m_draw.tick(); }
+    // One click of the draw button; a stop is journaled and in the list when it returns.
+    draw::Draw::Outcome click();
+
+    // The three small buttons: save the list (true when written), clear it after asking (true when cleared),
+    // and ask before leaving (true when the operator confirmed; the exit is journaled).
+    bool save();
+    bool clear();
+    bool confirmExit();
+    // Ends the event cleanly: a resumed event's journal, and one with anything in it, records the exit.
+    void leave();
+
+    // Looks through the journal folder, sets aside what cannot be trusted, and journals the event there from
+    // now on: in the offered journal after resume(), in a new one after startAfresh() (or when nothing is
+    // offered, at once).
+    JournalsFound openJournal(const QString& folder);
+    // Takes the offer: the draw and the list as the journal left them. The last stop, to show, if any.
+    std::optional<draw::Stop> resume();
+    // Declines the offer: its journal is kept under another name and never offered again.
+    void startAfresh();
+    const records::Journal* journal() const { return m_journal.get(); }
+
+    // Once after a journal write failed, where the journal is: for the operator's warning. Nothing while the
+    // journal works, or again until it has worked once more.
+    std::optional<QString> takeJournalFailure();
+
+private:
+    void record(const records::JournalRecord& record);
+
+    platform::Random& m_random;
+    records::WinnerList m_winnerList;
+    WinnerListCommands m_commands;
+    draw::Draw m_draw;
+    QString m_folder;
+    std::optional<records::JournalContents> m_offered;
+    QString m_offeredPath;
+    std::unique_ptr<records::Journal> m_journal;
+    bool m_journalWorks = true;  // false from a failed write until one succeeds
+    bool m_failureDue = false;
+};
+
+}  // namespace session
