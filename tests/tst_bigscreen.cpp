@@ -1,8 +1,8 @@
 // The window on the screens of a hall and of a small laptop, as a person sees them (Xvfb of that size):
 // every control on the screen, and the big number drawn sharp at projector scale.
 
-#include "fixedseedrandom.h"
 #include "platform/diskfilesystem.h"
+#include "rigs.h"
 #include "scripteddialogs.h"
 #include "ui/mainwindow.h"
 
@@ -13,11 +13,8 @@
 #include <QTest>
 
 namespace {
-struct Rig {
-    ScriptedDialogs dialogs;
-    platform::DiskFileSystem files;
-    FixedSeedRandom random{8};
-    ui::MainWindow window{{&dialogs, &files, &random}};
+struct Rig : WindowRig<> {
+    Rig() : WindowRig(8) {}
 };
 }  // namespace
 

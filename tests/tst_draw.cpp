@@ -2,9 +2,9 @@
 // its picks, with the real generator and a seeded one), then a whole event by real clicks on the window.
 
 #include "draw/draw.h"
-#include "fixedseedrandom.h"
 #include "platform/filesystem.h"
 #include "platform/reseededrandom.h"
+#include "rigs.h"
 #include "scripteddialogs.h"
 #include "session/winnerlistcommands.h"
 #include "ui/mainwindow.h"
@@ -68,17 +68,13 @@ protected:
     }
 };
 
-struct Rig {
-    ScriptedDialogs dialogs;
-    MemoryFileSystem files;
-    FixedSeedRandom random;
-    ui::MainWindow window{{&dialogs, &files, &random}};
+struct Rig : WindowRig<MemoryFileSystem> {
     QPushButton* drawButton = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
     QLabel* number = window.findChild<QLabel*>(QStringLiteral("标签1"));
     QLabel* prize = window.findChild<QLabel*>(QStringLiteral("奖"));
     QTimer* timer = window.findChild<QTimer*>(QStringLiteral("时钟1"));
 
-    explicit Rig(std::uint64_t seed = 11) : random(seed) {}
+    explicit Rig(std::uint64_t seed = 11) : WindowRig(seed) {}
 
     const draw::DrawState& state() { return window.draw().state(); }
     QStringList list() { return window.winnerList().shownLines(); }
@@ -91,7 +87,6 @@ struct Rig {
         tick(ticks);
         drawButton->click();
     }
-    void click(const char16_t* name) { window.findChild<QPushButton*>(QString::fromUtf16(name))->click(); }
 };
 
 // The school's staff numbers, typed here a second time.

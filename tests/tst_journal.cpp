@@ -1,15 +1,11 @@
 // The journal: records read back as written, damaged journals recognised, an event resumed in the window as
 // the screen last showed it, and a journal that cannot be written never stopping the draw.
 
-#include "fixedseedrandom.h"
 #include "ordinaryuser.h"
-#include "platform/diskfilesystem.h"
 #include "records/journal.h"
 #include "records/journalfolder.h"
-#include "scripteddialogs.h"
-#include "session/winnerlistcommands.h"
+#include "rigs.h"
 #include "smalldisk.h"
-#include "ui/mainwindow.h"
 #include "ui/program.h"
 
 #include <QApplication>
@@ -75,29 +71,19 @@ private:
 };
 #endif
 
-struct Rig {
-    ScriptedDialogs dialogs;
-    platform::DiskFileSystem files;
-    FixedSeedRandom random;
-    ui::MainWindow window{{&dialogs, &files, &random}};
-    QPushButton* drawButton = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
+struct Rig : WindowRig<> {
+    QPushButton* drawButton = button(u"按钮1");
     QLabel* number = window.findChild<QLabel*>(QStringLiteral("标签1"));
     QLabel* prize = window.findChild<QLabel*>(QStringLiteral("奖"));
 
-    explicit Rig(std::uint64_t seed = 1) : random(seed) {}
+    explicit Rig(std::uint64_t seed = 1) : WindowRig(seed) {}
 
     void drawOnce() {
         drawButton->click();
         window.tick();
         drawButton->click();
     }
-    void click(const char16_t* name) { window.findChild<QPushButton*>(QString::fromUtf16(name))->click(); }
-    int warnings() const {
-        return int(
-            std::count_if(dialogs.boxes.begin(), dialogs.boxes.end(), [](const ScriptedDialogs::Box& box) {
-                return box.text.startsWith(QStringLiteral("抽奖记录无法写入磁盘"));
-            }));
-    }
+    int warnings() const { return journalWarnings(); }
 };
 
 // What the operator sees of the draw, to compare a resumed window with the one that died.
@@ -136,6 +122,7 @@ private slots:
     void resumes();
     void declined();
     void setsAsideWhatCannotBeTrusted();
+    void theOperatorIsTold();
     void unwritableFolder();
     void fullDisk();
     void oneCopyAtATime();
@@ -351,56 +338,98 @@ void TestJournal::declined() {
     QByteArray journalBytes;
     QString journalName;
     {
-        Rig rig;
-        rig.window.openJournal(dir.path());
+        SessionRig<> rig;
+        QVERIFY(!rig.session.openJournal(dir.path()).offer);
         for (int i = 0; i < 4; ++i) rig.drawOnce();
-        journalName = rig.window.journal()->fileName();
+        journalName = rig.session.journal()->fileName();
     }
     {
         QFile file(journalName);
         QVERIFY(file.open(QIODevice::ReadOnly));
         journalBytes = file.readAll();
     }
-    Rig rig;
-    rig.dialogs.answers.push_back(Answer::No);
-    rig.window.openJournal(dir.path());
-    QCOMPARE(int(rig.dialogs.boxes.size()), 1);
-    QCOMPARE(rig.window.winnerList().shownLines(), QStringList{});
-    QCOMPARE(rig.window.draw().state().numberPool.size(), 100);
-    QCOMPARE(rig.drawButton->text(), QStringLiteral("wad"));
+    SessionRig<> rig;
+    const session::JournalsFound found = rig.session.openJournal(dir.path());
+    QVERIFY(found.offer);
+    QCOMPARE(found.offer->winners, 4);
+    QCOMPARE(found.offer->path, journalName);
+    rig.session.startAfresh();
+    QCOMPARE(rig.session.winnerList().shownLines(), QStringList{});
+    QCOMPARE(rig.session.draw().state().numberPool.size(), 100);
+    QCOMPARE(rig.session.draw().phase(), draw::Draw::Phase::Idle);
+    QVERIFY(rig.dialogs.boxes.empty());
     // Kept under a name that says so, every byte of it, and never offered again.
     const QString kept = journalName + QStringLiteral(".not-resumed");
     QFile file(kept);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), journalBytes);
     rig.drawOnce();
-    Rig later;
-    later.window.openJournal(dir.path());
-    QCOMPARE(int(later.dialogs.boxes.size()), 1);  // the fresh event's journal is offered, the old one is not
-    QVERIFY(later.dialogs.boxes.front().text.contains(QStringLiteral("记录里有 1 位获奖者")));
+    SessionRig<> later;
+    const session::JournalsFound again = later.session.openJournal(dir.path());
+    QVERIFY(again.offer);  // the fresh event's journal is offered, the old one is not
+    QCOMPARE(again.offer->winners, 1);
+    QCOMPARE(again.offer->path, rig.session.journal()->fileName());
 }
 
-void TestJournal::setsAsideWhatCannotBeTrusted() {
-    QTemporaryDir dir;
+namespace {
+
+// Journals of every kind that cannot be resumed, and one that can be of another event, in folder.
+void plantJournals(const QString& folder) {
     QList<QByteArray> lines = threeStops();
     QByteArray damaged = lines.join();
     damaged[lines.at(0).size() + 14] ^= 0x01;
-    write(dir.filePath(QStringLiteral("2026-01-01_10-00-00.journal")), damaged);
-    write(dir.filePath(QStringLiteral("2026-01-02_10-00-00.journal")),
+    write(QDir(folder).filePath(QStringLiteral("2026-01-01_10-00-00.journal")), damaged);
+    write(QDir(folder).filePath(QStringLiteral("2026-01-02_10-00-00.journal")),
           records::journalHeader(kStarted, QByteArray(64, 'b')) + stopLine(1, "6481"));
-    write(dir.filePath(QStringLiteral("2026-01-03_10-00-00.journal")), QByteArray());
+    write(QDir(folder).filePath(QStringLiteral("2026-01-03_10-00-00.journal")), QByteArray());
     // A journal whose stops this event never made.
-    write(dir.filePath(QStringLiteral("2026-01-04_10-00-00.journal")),
+    write(QDir(folder).filePath(QStringLiteral("2026-01-04_10-00-00.journal")),
           records::journalHeader(kStarted, kIdentity) + stopLine(1, "1000"));
-    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("2026-01-05_10-00-00.journal"))));
-    write(dir.filePath(QStringLiteral("2026-01-06_10-00-00.journal")),
+    QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("2026-01-05_10-00-00.journal"))));
+    write(QDir(folder).filePath(QStringLiteral("2026-01-06_10-00-00.journal")),
           records::journalHeader(kStarted, kIdentity) + stopLine(1, "6481") +
               records::journalLine(records::CleanExit{}));
     // Another event's archive: not a word about it.
-    write(dir.filePath(QStringLiteral("2026-01-07_10-00-00.journal")),
+    write(QDir(folder).filePath(QStringLiteral("2026-01-07_10-00-00.journal")),
           records::journalHeader(kStarted, QByteArray(64, 'c')) + stopLine(1, "6481") +
               records::journalLine(records::CleanExit{}));
+}
 
+}  // namespace
+
+void TestJournal::setsAsideWhatCannotBeTrusted() {
+    QTemporaryDir dir;
+    plantJournals(dir.path());
+    SessionRig<> rig;
+    const session::JournalsFound found = rig.session.openJournal(dir.path());
+    using Reason = session::SetAsideReason;
+    QCOMPARE(found.setAside,
+             (QList<session::SetAside>{
+                 {QStringLiteral("2026-01-05_10-00-00.journal.unreadable"), Reason::Unreadable},
+                 {QStringLiteral("2026-01-04_10-00-00.journal.damaged"), Reason::NotThisEvent},
+                 {QStringLiteral("2026-01-03_10-00-00.journal.empty"), Reason::Empty},
+                 {QStringLiteral("2026-01-01_10-00-00.journal.damaged"), Reason::Damaged, 2}}));
+    QCOMPARE(found.otherEvents.size(), 1);
+    QCOMPARE(found.otherEvents.front().name, QStringLiteral("2026-01-02_10-00-00.journal"));
+    QCOMPARE(found.otherEvents.front().started.toSecsSinceEpoch(), kStarted.toSecsSinceEpoch());
+    QVERIFY(!found.offer);
+    QVERIFY(rig.dialogs.boxes.empty());  // the session tells nobody: the window does
+    QCOMPARE(filesIn(dir.path()),
+             (QStringList{"2026-01-01_10-00-00.journal.damaged", "2026-01-02_10-00-00.journal",
+                          "2026-01-03_10-00-00.journal.empty", "2026-01-04_10-00-00.journal.damaged",
+                          "2026-01-05_10-00-00.journal.unreadable", "2026-01-06_10-00-00.journal",
+                          "2026-01-07_10-00-00.journal"}));
+    QCOMPARE(rig.session.draw().state().numberPool.size(), 100);
+    // Set aside once, and then left alone; the other event is still waiting for its file.
+    SessionRig<> again;
+    const session::JournalsFound later = again.session.openJournal(dir.path());
+    QVERIFY(later.setAside.isEmpty());
+    QCOMPARE(later.otherEvents.size(), 1);
+}
+
+void TestJournal::theOperatorIsTold() {
+    QTemporaryDir dir;
+    plantJournals(dir.path());
     Rig rig;
     rig.window.openJournal(dir.path());
     QCOMPARE(int(rig.dialogs.boxes.size()), 2);  // a word on each kind, and no question
@@ -417,17 +446,6 @@ void TestJournal::setsAsideWhatCannotBeTrusted() {
              QStringLiteral("另一场活动的抽奖没有正常结束，它的记录留在原处：\r\n"
                             "2026-01-02_10-00-00.journal（开始于 2026-12-18 19:30）\r\n"
                             "要接着那场抽奖，请用那场活动的活动文件启动程序。"));
-    QCOMPARE(filesIn(dir.path()),
-             (QStringList{"2026-01-01_10-00-00.journal.damaged", "2026-01-02_10-00-00.journal",
-                          "2026-01-03_10-00-00.journal.empty", "2026-01-04_10-00-00.journal.damaged",
-                          "2026-01-05_10-00-00.journal.unreadable", "2026-01-06_10-00-00.journal",
-                          "2026-01-07_10-00-00.journal"}));
-    QCOMPARE(rig.window.draw().state().numberPool.size(), 100);
-    // Set aside once, and then left alone; the other event is still waiting for its file.
-    Rig again;
-    again.window.openJournal(dir.path());
-    QCOMPARE(int(again.dialogs.boxes.size()), 1);
-    QVERIFY(again.dialogs.boxes.front().text.startsWith(QStringLiteral("另一场活动")));
 }
 
 void TestJournal::unwritableFolder() {
@@ -601,8 +619,8 @@ void TestJournal::cleanExitLeavesAnArchive() {
 void TestJournal::aSaveIsJournaledBeforeItIsReported() {
     // A kill while "保存成功！" is still open keeps the save: the next start knows the file.
     QTemporaryDir dir;
-    Rig rig;
-    rig.window.openJournal(dir.path());
+    SessionRig<> rig;
+    rig.session.openJournal(dir.path());
     rig.drawOnce();
     const QString list = dir.filePath(QStringLiteral("名单.txt"));
     for (int save = 1; save <= 2; ++save) {  // through the dialog, then to the known file
@@ -610,9 +628,9 @@ void TestJournal::aSaveIsJournaledBeforeItIsReported() {
         QString journaled = QStringLiteral("<no box>");
         rig.dialogs.whileOpen = [&](const ScriptedDialogs::Box& box) {
             if (box.text.endsWith(QStringLiteral("保存成功！")))
-                journaled = records::readJournal(rig.window.journal()->fileName(), kIdentity).saveFileName;
+                journaled = records::readJournal(rig.session.journal()->fileName(), kIdentity).saveFileName;
         };
-        rig.click(u"保存所有记录");
+        QVERIFY(rig.session.save());
         QCOMPARE(journaled, list);
     }
 }

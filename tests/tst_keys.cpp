@@ -1,9 +1,9 @@
 // The keyboard and a presenter's remote: which key does what, wherever the focus is, a held key, a click
 // that must not take the focus, the black screen, and keys while a message box is open.
 
-#include "fixedseedrandom.h"
 #include "modal.h"
 #include "platform/diskfilesystem.h"
+#include "rigs.h"
 #include "scripteddialogs.h"
 #include "ui/mainwindow.h"
 
@@ -18,19 +18,12 @@ using platform::Answer;
 
 namespace {
 
-struct Rig {
-    ScriptedDialogs dialogs;
-    platform::DiskFileSystem files;
-    FixedSeedRandom random{9};
-    ui::MainWindow window{{&dialogs, &files, &random}};
+struct Rig : WindowRig<> {
     QPushButton* drawButton = button(u"按钮1");
 
-    Rig() {
+    Rig() : WindowRig(9) {
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-    }
-    QPushButton* button(const char16_t* name) {
-        return window.findChild<QPushButton*>(QString::fromUtf16(name));
     }
     QWidget* find() {
         for (QObject* child : window.children())

@@ -1,7 +1,7 @@
 // The window as laid out: every control against the values of the design, typed here a second time.
 
-#include "fixedseedrandom.h"
 #include "platform/diskfilesystem.h"
+#include "rigs.h"
 #include "scripteddialogs.h"
 #include "ui/fonts.h"
 #include "ui/groupbox.h"
@@ -26,11 +26,8 @@
 
 namespace {
 
-struct Rig {
-    ScriptedDialogs dialogs;
-    platform::DiskFileSystem files;
-    FixedSeedRandom random{1};
-    ui::MainWindow window{{&dialogs, &files, &random}};
+struct Rig : WindowRig<> {
+    Rig() : WindowRig(1) {}
 };
 
 constexpr int kDefault = -1;

@@ -1,8 +1,8 @@
 // Saving, clearing and leaving, driven through the window's buttons with scripted dialogs.
 
 #include "faultyfilesystem.h"
-#include "fixedseedrandom.h"
 #include "modal.h"
+#include "rigs.h"
 #include "scripteddialogs.h"
 #include "session/winnerlistcommands.h"
 #include "ui/mainwindow.h"
@@ -23,16 +23,9 @@ using platform::MessageCode;
 
 namespace {
 
-struct Rig {
-    ScriptedDialogs dialogs;
-    FaultyFileSystem files;
-    FixedSeedRandom random{7};
-    ui::MainWindow window{{&dialogs, &files, &random}};
+struct Rig : WindowRig<FaultyFileSystem> {
+    Rig() : WindowRig(7) {}
 
-    QPushButton* button(const char16_t* name) {
-        return window.findChild<QPushButton*>(QString::fromUtf16(name));
-    }
-    void click(const char16_t* name) { button(name)->click(); }
     QStringList list() { return window.winnerList().shownLines(); }
     // A stop at the next position, as the draw would record it.
     void stop(const QString& number) {

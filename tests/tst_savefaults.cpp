@@ -1,16 +1,11 @@
 // Saves that fail on the real file system: the operator gets the failure message and loses nothing.
 
-#include "fixedseedrandom.h"
 #include "ordinaryuser.h"
-#include "platform/diskfilesystem.h"
-#include "scripteddialogs.h"
-#include "session/winnerlistcommands.h"
+#include "rigs.h"
 #include "smalldisk.h"
-#include "ui/mainwindow.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,17 +21,12 @@ namespace {
 
 const QString kFailed = QStringLiteral("文件另存为失败！");
 
-struct Rig {
-    ScriptedDialogs dialogs;
-    platform::DiskFileSystem files;
-    FixedSeedRandom random{3};
-    ui::MainWindow window{{&dialogs, &files, &random}};
-
-    explicit Rig(int lines) {
+struct Rig : SessionRig<> {
+    explicit Rig(int lines) : SessionRig(3) {
         for (int i = 1; i <= lines; ++i)
-            window.winnerList().append({i, QStringLiteral("纪念奖"), QString::number(1000 + i)});
+            session.winnerList().append({i, QStringLiteral("纪念奖"), QString::number(1000 + i)});
     }
-    void save() { window.findChild<QPushButton*>(QStringLiteral("保存所有记录"))->click(); }
+    void save() { session.save(); }
 };
 
 // What a path holds, to tell that a failed save left it alone.
@@ -64,8 +54,8 @@ void checkFailed(Rig& rig, const QString& target, const QString& before, const Q
     QCOMPARE(rig.dialogs.boxes.back(),
              (ScriptedDialogs::Box{kFailed, platform::MessageCode::OkWarning, QStringLiteral("失败")}));
     QCOMPARE(snapshot(target), before);
-    QCOMPARE(rig.window.commands().saveFileName, knownBefore);
-    QVERIFY(rig.window.winnerList().rowCount() > 0);
+    QCOMPARE(rig.session.commands().saveFileName, knownBefore);
+    QVERIFY(rig.session.winnerList().rowCount() > 0);
     const QFileInfo info(target);
     const QDir folder = info.dir();
     if (folder.exists()) {
@@ -81,7 +71,7 @@ void givePrevious(Rig& rig, const QString& target, bool known) {
     if (known) {
         rig.dialogs.files.push_back(target);
         rig.save();
-        QCOMPARE(rig.window.commands().saveFileName, target);
+        QCOMPARE(rig.session.commands().saveFileName, target);
         rig.dialogs.boxes.clear();
     } else {
         QFile previous(target);
@@ -182,7 +172,7 @@ void TestSaveFaults::fullDisk() {
     // Fill the disk but for freeBytes, then save the list.
     QVERIFY(disk.fill(freeBytes));
     for (int i = 0; i < entries; ++i)
-        rig.window.winnerList().append({i, QStringLiteral("纪念奖"), QString::number(1000 + i % 9000)});
+        rig.session.winnerList().append({i, QStringLiteral("纪念奖"), QString::number(1000 + i % 9000)});
 
     const QString before = snapshot(target);
     if (!known) rig.dialogs.files.push_back(target);
@@ -223,7 +213,7 @@ void TestSaveFaults::readOnly() {
     else
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
 
-    rig.window.winnerList().append({3, QStringLiteral("纪念奖"), QStringLiteral("6481")});
+    rig.session.winnerList().append({3, QStringLiteral("纪念奖"), QStringLiteral("6481")});
     const QString before = snapshot(target);
     if (!known) rig.dialogs.files.push_back(target);
     rig.save();
@@ -269,7 +259,7 @@ void TestSaveFaults::longNames() {
     Rig rig(2);
     rig.dialogs.files.push_back(target);
     for (int save = 1; save <= 3; ++save) {
-        rig.window.winnerList().append({2 + save, QStringLiteral("纪念奖"), QString::number(2000 + save)});
+        rig.session.winnerList().append({2 + save, QStringLiteral("纪念奖"), QString::number(2000 + save)});
         rig.save();
         QCOMPARE(rig.dialogs.boxes.back().text, target + QStringLiteral("\r\n保存成功！"));
         QFile file(target);

@@ -1,8 +1,8 @@
 // The window on any screen: the layout scaled uniformly (every control's place, size, font and frame the
 // design's times the scale), full screen and back, and the window fitted to a small screen.
 
-#include "fixedseedrandom.h"
 #include "platform/diskfilesystem.h"
+#include "rigs.h"
 #include "scripteddialogs.h"
 #include "ui/layout.h"
 #include "ui/mainwindow.h"
@@ -16,11 +16,8 @@
 
 namespace {
 
-struct Rig {
-    ScriptedDialogs dialogs;
-    platform::DiskFileSystem files;
-    FixedSeedRandom random{4};
-    ui::MainWindow window{{&dialogs, &files, &random}};
+struct Rig : WindowRig<> {
+    Rig() : WindowRig(4) {}
 };
 
 // The design, typed a second time: name, geometry, font pixels (0: the default font).
