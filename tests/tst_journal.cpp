@@ -469,6 +469,13 @@ void TestJournal::unwritableFolder() {
     };
     const auto restore = qScopeGuard(makeWritable);
 #endif
+    // The lock is made elsewhere: two copies are still one at a time.
+    {
+        const records::JournalFolder journals(folder);
+        const auto first = journals.lock();
+        QVERIFY(first && first->isLocked());
+        QVERIFY(!journals.lock());
+    }
 
     Rig rig;
     rig.window.openJournal(folder);

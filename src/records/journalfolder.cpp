@@ -1,6 +1,7 @@
 #include "journalfolder.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -27,15 +28,8 @@ bool namesNoLiveCopy(const QLockFile& lock, const QString& path) {
 }
 #endif
 
-}  // namespace
-
-QString JournalFolder::standardPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/journals");
-}
-
-std::unique_ptr<QLockFile> JournalFolder::lock() const {
-    QDir().mkpath(m_path);
-    const QString path = m_path + QStringLiteral("/prize-draw.lock");
+// The lock at path: held; nothing when another running copy holds it; not held when none can be made there.
+std::unique_ptr<QLockFile> lockAt(const QString& path) {
     auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);  // held for the whole event, however long it runs
     if (lock->tryLock() || lock->error() != QLockFile::LockFailedError) return lock;
@@ -48,6 +42,28 @@ std::unique_ptr<QLockFile> JournalFolder::lock() const {
 #endif
     if (!leftBehind || (!lock->tryLock() && lock->error() == QLockFile::LockFailedError)) return nullptr;
     return lock;
+}
+
+}  // namespace
+
+QString JournalFolder::standardPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/journals");
+}
+
+std::unique_ptr<QLockFile> JournalFolder::lock() const {
+    QDir().mkpath(m_path);
+    auto lock = lockAt(m_path + QStringLiteral("/prize-draw.lock"));
+    if (!lock || lock->isLocked()) return lock;
+    // The folder cannot be written (the journal says so at the first stop): the lock goes to the user's
+    // runtime folder instead, under a name of this journal folder's own. Where none can be made at all, it
+    // stops nothing.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty() || !QDir().mkpath(runtime)) return lock;
+    const QByteArray folder = QFileInfo(m_path).absoluteFilePath().toUtf8();
+    const QString name =
+        QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16));
+    auto elsewhere = lockAt(runtime + QStringLiteral("/prize-draw-") + name + QStringLiteral(".lock"));
+    return !elsewhere || elsewhere->isLocked() ? std::move(elsewhere) : std::move(lock);
 }
 
 QList<JournalFolder::Found> JournalFolder::unfinished(const QByteArray& identity) const {

@@ -28,7 +28,8 @@ public:
 
     // Two copies of the program at once would draw from the same pool twice: the folder is locked for as
     // long as the lock lives. Nothing when another running copy holds it; a lock left by a copy that died is
-    // taken over, and a folder where no lock can be made (it cannot be written) stops nothing.
+    // taken over. Where the folder cannot be written, the lock is made in the user's runtime folder; where
+    // none can be made at all, the lock returned is not held and stops nothing.
     std::unique_ptr<QLockFile> lock() const;
 
     // Every journal that did not end with a clean exit, newest first, other events' too; the damaged ones
