@@ -50,7 +50,7 @@ void TestBigScreen::everyControlOnTheScreen() {
                                                            .arg(screen.width())
                                                            .arg(screen.height())));
     }
-    QCOMPARE(window.scale(), ui::MainWindow::fitScale(screen.size()));
+    QCOMPARE(window.scale(), ui::MainWindow::windowedScale(screen.size()));
 }
 
 void TestBigScreen::numberSharpInFullScreen() {

@@ -417,7 +417,7 @@ void TestLayout::designMascots() {
         if (spec.kind == ui::ControlKind::PictureButton)
             places << PictureButton::faceFor(spec.geometry.size()).size();
     }
-    QCOMPARE(places.size(), 2);
+    QCOMPARE(places, (QList<QSize>{{196, 196}, {100, 100}}));  // the draw button's face, the picture box
     const QImage jpeg(QStringLiteral(":/art/mascot.jpg"));
     for (const QSize& place : places) {
         QVERIFY2(QFile::exists(ui::prescaledMascotPath(place)),
@@ -425,7 +425,9 @@ void TestLayout::designMascots() {
                                 .arg(place.width())
                                 .arg(place.height())));
         const QImage shown = ui::mascotFor(place, 1).toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shown, ui::scaledMascot(jpeg, place).convertToFormat(QImage::Format_RGB32));
+        // The picture box's own scaling: smooth, the proportions kept.
+        QCOMPARE(shown, jpeg.scaled(place, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGB32));
     }
 }
 

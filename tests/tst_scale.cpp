@@ -98,15 +98,15 @@ void TestScale::scaledLayout() {
     QCOMPARE(school->lineWidth(), std::max(1, nearest(2 * scale)));
     auto* picture = rig.window.findChild<QLabel*>(QStringLiteral("图片框1"));
     QCOMPARE(picture->pixmap().deviceIndependentSize().toSize(),
-             ui::scaledGeometry(QRect(0, 0, 100, 100), scale).size());
+             QSize(nearest(100 * scale), nearest(100 * scale)));
 }
 
 void TestScale::fullScreenAndBack() {
     Rig rig;
     rig.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&rig.window));
-    // Windowed, as the screen's free area allows: as designed where it holds the window.
-    const double windowed = ui::MainWindow::fitScale(rig.window.screen()->availableGeometry().size());
+    // Windowed as designed: the test's screen of 1280 x 1024 holds the window.
+    const double windowed = 1.0;
     QCOMPARE(rig.window.scale(), windowed);
     auto* number = rig.window.findChild<QLabel*>(QStringLiteral("标签1"));
     QTest::keyClick(rig.window.windowHandle(), Qt::Key_F11);
@@ -125,7 +125,7 @@ void TestScale::fullScreenAndBack() {
     QTest::keyClick(rig.window.windowHandle(), Qt::Key_Escape);
     QTRY_VERIFY(!rig.window.isFullScreen());
     QCOMPARE(rig.window.scale(), windowed);
-    QCOMPARE(number->geometry(), ui::scaledGeometry(QRect(536, 328, 440, 180), windowed));
+    QCOMPARE(number->geometry(), QRect(536, 328, 440, 180));
     QCOMPARE(number->font().pixelSize(), nearest(160 * windowed));
     // Alt+Enter too.
     QTest::keyClick(rig.window.windowHandle(), Qt::Key_Return, Qt::AltModifier);
@@ -149,7 +149,7 @@ void TestScale::fitsTheScreen_data() {
 void TestScale::fitsTheScreen() {
     QFETCH(QSize, available);
     QFETCH(double, scale);
-    QCOMPARE(ui::MainWindow::fitScale(available), scale);
+    QCOMPARE(ui::MainWindow::windowedScale(available), scale);
     QVERIFY(QSize(nearest(1024 * scale), nearest(800 * scale)).boundedTo(available) ==
             QSize(nearest(1024 * scale), nearest(800 * scale)));
 }

@@ -25,7 +25,7 @@ void speakChinese() {
 
 // Qt's own file dialog reads a name with a double quote in it as a list of quoted names, so that
 // say "hi".txt would be saved as hi. A save takes one name, as typed.
-class SaveFileDialog final : public QFileDialog {
+class OneNameFileDialog final : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
@@ -95,7 +95,7 @@ Answer QtDialogs::messageBox(const QString& text, MessageCode code, const QStrin
 
 std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings& settings) const {
     speakChinese();
-    auto dialog = std::make_unique<SaveFileDialog>(m_parent, settings.title, settings.initialDirectory);
+    auto dialog = std::make_unique<OneNameFileDialog>(m_parent, settings.title, settings.initialDirectory);
     const bool save = settings.type == FileDialogType::Save;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -115,7 +115,7 @@ std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings&
 std::optional<QString> QtDialogs::fileDialog(const FileDialogSettings& settings) {
     const auto dialog = makeFileDialog(settings);
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
-    if (const auto& typed = static_cast<SaveFileDialog&>(*dialog).typed)
+    if (const auto& typed = static_cast<OneNameFileDialog&>(*dialog).typed)
         return QDir::toNativeSeparators(*typed);
     const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;

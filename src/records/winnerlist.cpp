@@ -49,8 +49,10 @@ void WinnerList::replay(const QList<Entry>& entries) {
 }
 
 QStringList WinnerList::shownLines() const {
+    // Read as the list box reads them.
     QStringList lines;
-    for (const draw::Stop& stop : m_shown) lines << records::shownLines(stop, m_names.value(stop.number));
+    lines.reserve(m_rows);
+    for (int row = 0; row < m_rows; ++row) lines << data(index(row)).toString();
     return lines;
 }
 

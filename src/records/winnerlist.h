@@ -36,6 +36,7 @@ public:
     const QList<Entry>& entries() const { return m_entries; }
     // The stops on the screen, oldest first.
     QList<draw::Stop> shownStops() const { return m_shown; }
+    // The lines as the list box shows them, through data().
     QStringList shownLines() const;
     QStringList savedLines() const;
     bool isEmpty() const { return m_shown.isEmpty(); }

@@ -45,8 +45,8 @@ T& ownOrGiven(T* given, std::unique_ptr<T>& own, auto make) {
     return *own;
 }
 
-// The scale at which the design's 1024 x 800 fills an area, as large as it fits.
-qreal fillScale(QSize area) {
+// The scale at which the design's 1024 x 800 fills an area in full screen, as large as it fits.
+qreal fullScreenScale(QSize area) {
     return std::min(area.width() / qreal(kWindowSize.width()), area.height() / qreal(kWindowSize.height()));
 }
 
@@ -245,14 +245,14 @@ void MainWindow::setScale(qreal scale, QPoint offset) {
     if (m_blackScreen->isVisible()) m_blackScreen->setGeometry(rect());
 }
 
-qreal MainWindow::fitScale(QSize area) {
-    return std::min(1.0, fillScale(area));
+qreal MainWindow::windowedScale(QSize area) {
+    return std::min(1.0, fullScreenScale(area));
 }
 
 void MainWindow::sizeWindowed() {
     // Exactly the design wherever the screen's free area holds it; scaled down to fit where it does not.
     const QRect available = screen() ? screen()->availableGeometry() : QRect(QPoint(), kWindowSize);
-    const qreal scale = fitScale(available.size());
+    const qreal scale = windowedScale(available.size());
     setFixedSize(scale == 1 ? kWindowSize : kWindowSize * scale);
     setScale(scale);
     move(scale == 1 ? kWindowPosition : available.topLeft());
@@ -285,7 +285,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!isFullScreen()) return;
     // The whole layout scaled uniformly, centred; the margins are the window's own background.
-    const qreal scale = fillScale(size());
+    const qreal scale = fullScreenScale(size());
     const QSize used = kWindowSize * scale;
     setScale(scale, QPoint((width() - used.width()) / 2, (height() - used.height()) / 2));
 }

@@ -74,8 +74,9 @@ public:
     // The layout scaled uniformly by scale and shifted by offset within the window; 1 and none as designed.
     void setScale(qreal scale, QPoint offset = {});
     qreal scale() const { return m_scale; }
-    // The scale at which the design's 1024 x 800 fits an area.
-    static qreal fitScale(QSize area);
+    // The window's scale on a screen's free area: 1 (the design's 1024 x 800 as it is) where it fits, smaller
+    // where it does not.
+    static qreal windowedScale(QSize area);
     // Full screen on the screen the window is on, the layout scaled to fill it and centred; and back.
     void toggleFullScreen();
 

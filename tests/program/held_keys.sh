@@ -9,7 +9,12 @@ openbox >/dev/null 2>&1 &
 manager=$!
 trap 'kill "$manager" 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
-autolaunched() { { pgrep -f "dbus-launch --autolaunch" || true; } | wc -l; }
+# Buses that D-Bus started on this display for a program that found none.
+autolaunched() {
+    for bus in $(pgrep -f "dbus-launch --autolaunch" || true); do
+        tr '\0' '\n' <"/proc/$bus/environ" 2>/dev/null | grep -qxF "DISPLAY=$DISPLAY" && echo "$bus" || true
+    done | wc -l
+}
 buses=$(autolaunched)
 # Where a start hangs, where it hangs.
 hung() {
