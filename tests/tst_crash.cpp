@@ -211,14 +211,10 @@ void TestCrash::killedAtRandomThroughAWholeEvent() {
         QCOMPARE(state.value("enabled").toBool(), stops < 60);
         ended = stops == 60;
         if (!ended) killsBeforeTheEnd = kills;
-        // A saved list is one that a save set out to write, whole. The file is remembered, unless the kill
-        // came between the file's rename and the journal's record of it: then the next save asks for the file
-        // again, and nothing is lost.
+        // The saved list is remembered, unless the kill came between the file's rename and the journal's
+        // record of it: then the next save asks for the file again, and nothing is lost.
         const QString remembered = state.value("saveFileName").toString();
         QVERIFY(remembered.isEmpty() || remembered == listFile);
-        QFile saved(listFile);
-        if (saved.open(QIODevice::ReadOnly))
-            QVERIFY2(contents.count(digest(saved.readAll())), "the saved list is not one that was saved");
 
         // Killed at a moment of chance: just as a stop or a save begins, or anywhere.
         // 0: as a stop begins, 1: as the save the child makes first begins, 2: anywhere.
@@ -243,6 +239,10 @@ void TestCrash::killedAtRandomThroughAWholeEvent() {
         ++kills;
         pending += program.readAllStandardOutput();
         while (pending.contains('\n')) follow(*next(0));
+        // With the child gone nobody writes the list: it is one that a save set out to write, whole.
+        QFile saved(listFile);
+        if (saved.open(QIODevice::ReadOnly))
+            QVERIFY2(contents.count(digest(saved.readAll())), "the saved list is not one that was saved");
     }
     qInfo("%d kills, %d before the end of the event, %d as a stop began, %d as a save began", kills,
           killsBeforeTheEnd, insideStops, insideSaves);
