@@ -12,40 +12,20 @@ BlackScreen::BlackScreen(QWidget* window) : QWidget(window) {
 
 void BlackScreen::toggle() {
     if (isVisible()) {
-        lift();
+        hide();
         return;
     }
     setGeometry(parentWidget()->rect());
     raise();
     show();
-    // Every key and click of the window comes here first while it is black.
-    qApp->installEventFilter(this);
 }
 
-void BlackScreen::lift() {
-    qApp->removeEventFilter(this);
+void BlackScreen::mousePressEvent(QMouseEvent*) {
+    hide();  // covering the whole window, it takes every click of it
+}
+
+void BlackScreen::mouseDoubleClickEvent(QMouseEvent*) {
     hide();
-}
-
-bool BlackScreen::eventFilter(QObject* watched, QEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != parentWidget()->window()) return false;
-    switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            lift();
-            return true;
-        case QEvent::ShortcutOverride:  // no shortcut, access key or default button acts on the key that
-                                        // lifts it
-            event->accept();
-            return true;
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonRelease:
-            return true;
-        default:
-            return false;
-    }
 }
 
 void BlackScreen::paintEvent(QPaintEvent*) {

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 // The whole window black, as a presenter's remote asks with B or ".": the draw goes on beneath it untouched.
-// Any key or click brings the window back, and does nothing else.
+// Any click brings the window back and does nothing else; so does any key (the window's keys see to it).
 class BlackScreen final : public QWidget {
     Q_OBJECT
 public:
@@ -12,9 +12,7 @@ public:
     void toggle();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    void lift();
 };

@@ -2,7 +2,7 @@
 
 #include "accessibility.h"
 #include "blackscreen.h"
-#include "heldkeys.h"
+#include "keys.h"
 #include "layout.h"
 #include "platform/diskfilesystem.h"
 #include "platform/qtdialogs.h"
@@ -14,12 +14,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 #include <QThreadPool>
 #include <QTimer>
@@ -131,30 +129,24 @@ MainWindow::MainWindow(Services services, draw::Event event) {
         if (m_session->confirmExit()) leave();
     });
 
-    // A presenter's remote: its forward keys draw as Enter does, from anywhere in the window; B and "."
-    // black the window out. A held key is one press.
-    for (const QKeySequence key : {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Down}) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setAutoRepeat(false);
-        connect(shortcut, &QShortcut::activated, m_drawButton, &QPushButton::click);
-    }
-    QCoreApplication::instance()->installEventFilter(new HeldKeys(this));
     m_blackScreen = new BlackScreen(this);
-    for (const QKeySequence key : {Qt::Key_B, Qt::Key_Period}) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setAutoRepeat(false);
-        connect(shortcut, &QShortcut::activated, m_blackScreen, &BlackScreen::toggle);
-    }
-    for (QPushButton* button : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
-        button->installEventFilter(this);
-    list->installEventFilter(this);
-
-    // Full screen for a projector: F11 or Alt+Enter, and Escape leaves it.
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_F11), QKeySequence(Qt::ALT | Qt::Key_Return),
-                                    QKeySequence(Qt::ALT | Qt::Key_Enter)})
-        connect(new QShortcut(key, this), &QShortcut::activated, this, &MainWindow::toggleFullScreen);
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] {
-        if (isFullScreen()) toggleFullScreen();
+    new WindowKeys(*this, *m_blackScreen, [this](KeyCommand command) {
+        switch (command) {
+            case KeyCommand::Draw:
+                m_drawButton->click();  // does nothing while the button is disabled
+                break;
+            case KeyCommand::BlackScreen:
+                m_blackScreen->toggle();
+                break;
+            case KeyCommand::ToggleFullScreen:
+                toggleFullScreen();
+                break;
+            case KeyCommand::LeaveFullScreen:
+                if (isFullScreen()) toggleFullScreen();
+                break;
+            case KeyCommand::Nothing:
+                break;
+        }
     });
 
     sizeWindowed();
@@ -171,30 +163,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             emit firstFrameShown();
         });
         return false;
-    }
-    // In the winner list the arrows move from line to line, as a screen reader's user reviews it; they
-    // draw nowhere else but there.
-    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QListView*>(watched)) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right) {
-            event->accept();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        // Holding Enter or Space on a button would click it at every repeat of the key: seventeen stops in
-        // two seconds. One press is one click.
-        const bool clicks =
-            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
-        if (clicks && key->isAutoRepeat()) return true;
-        if (qobject_cast<QPushButton*>(watched)) {
-            // A remote's back key (Left, Up) moves the focus nowhere, and Space clicks neither the exit nor
-            // the clear button: Enter, Enter after either would leave the event or clear its list.
-            if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Up) return true;
-            const QString name = watched->objectName();
-            if (key->key() == Qt::Key_Space && (name == u"退出" || name == u"清空所有记录")) return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -395,15 +363,6 @@ void MainWindow::restore(const draw::Stop& last) {
 void MainWindow::warnIfJournalFailed() {
     if (const std::optional<QString> where = m_session->takeJournalFailure())
         m_dialogs->messageBox(kJournalFailed.arg(*where), platform::MessageCode::OkWarning, kJournalTitle);
-}
-
-void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // Enter that no focused push button took clicks the draw button, as in a dialog with a default button.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_drawButton->isDefault()) {
-        if (!event->isAutoRepeat()) m_drawButton->click();  // does nothing while the button is disabled
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -1,0 +1,89 @@
+#include "keys.h"
+
+#include "blackscreen.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPushButton>
+#include <algorithm>
+
+namespace ui {
+namespace {
+
+const KeyBinding* bindingOf(const QKeyEvent& key) {
+    const QKeyCombination pressed(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()));
+    const auto* found = std::find_if(std::begin(kWindowKeys), std::end(kWindowKeys),
+                                     [&](const KeyBinding& binding) { return binding.key == pressed; });
+    return found == std::end(kWindowKeys) ? nullptr : found;
+}
+
+}  // namespace
+
+WindowKeys::WindowKeys(QWidget& window, BlackScreen& blackScreen, std::function<void(KeyCommand)> run)
+    : QObject(&window), m_window(window), m_blackScreen(blackScreen), m_run(std::move(run)) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool WindowKeys::isRepeat(const QKeyEvent& key) {
+    if (key.type() == QEvent::KeyRelease) {
+        m_releasedKey = key.key();
+        m_releasedAt = key.timestamp();
+        return false;
+    }
+    // No hand lets a key go and presses it again in the same millisecond, once it has held it down for
+    // longer than the window system waits before it repeats.
+    const bool repeated =
+        key.isAutoRepeat() || (key.key() == m_releasedKey && key.key() == m_pressedKey &&
+                               key.timestamp() == m_releasedAt && m_releasedAt - m_pressedAt >= kRepeatDelay);
+    if (!repeated && key.type() == QEvent::KeyPress) {
+        m_pressedKey = key.key();
+        m_pressedAt = key.timestamp();
+    }
+    return repeated;
+}
+
+bool WindowKeys::takenByFocus(const QKeyEvent& key, KeyCommand command) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<const QListView*>(focus)) {
+        const int k = key.key();
+        return key.modifiers() == Qt::NoModifier &&
+               (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right ||
+                k == Qt::Key_PageUp);
+    }
+    // Enter presses the focused button (the draw button, or another the operator moved to with Tab).
+    return command == KeyCommand::Draw && qobject_cast<const QPushButton*>(focus) &&
+           (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+}
+
+bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != &m_window) return false;  // a message box's keys are its own
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    // Qt offers a key to the focused control as a ShortcutOverride first, then as the press: one press.
+    if (type != QEvent::ShortcutOverride && isRepeat(key)) return true;
+    if (type == QEvent::ShortcutOverride && key.isAutoRepeat()) return true;
+
+    if (m_blackScreen.isVisible()) {
+        if (type == QEvent::KeyPress) m_blackScreen.toggle();
+        event->accept();  // and no control acts on the key that brings the window back
+        return true;
+    }
+    if (type == QEvent::ShortcutOverride) return false;
+    const KeyBinding* binding = bindingOf(key);
+    if (!binding) {
+        // Space presses the focused button, but neither the exit nor the clear button: after a slip, Enter
+        // would then leave the event or clear its list.
+        const QString focus =
+            QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        return key.key() == Qt::Key_Space && (focus == u"退出" || focus == u"清空所有记录");
+    }
+    if (takenByFocus(key, binding->command)) return false;
+    if (type == QEvent::KeyPress) m_run(binding->command);
+    return true;
+}
+
+}  // namespace ui
