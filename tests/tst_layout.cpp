@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
-#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -51,11 +50,6 @@ QList<QWidget*> controlsOf(const QWidget& window) {
     return controls;
 }
 
-// The process's threads, where the system tells them; 0 where it does not.
-qsizetype threadCount() {
-    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-}
-
 }  // namespace
 
 class TestLayout : public QObject {
@@ -81,18 +75,10 @@ void TestLayout::window() {
     QCOMPARE(rig.window.size(), QSize(1024, 800));
     QCOMPARE(rig.window.minimumSize(), rig.window.maximumSize());  // not resizable
     QCOMPARE(rig.window.pos(), QPoint(50, 50));
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    const int poolLimit = pool.maxThreadCount();
-    const qsizetype threadsBefore = threadCount();
     rig.window.show();
     QTRY_VERIFY(!rig.window.windowIcon().isNull());  // set just after the first frame
     QCOMPARE(rig.window.windowIcon().availableSizes(),
              (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {256, 256}}));
-    // The first frame's fills were shared with one thread of the pool, not one a core; then the pool has
-    // its own limit again.
-    if (threadsBefore > 0)
-        QVERIFY2(threadCount() <= threadsBefore + 1, qPrintable(QString::number(threadCount())));
-    QCOMPARE(pool.maxThreadCount(), poolLimit);
     QCOMPARE(controlsOf(rig.window).size(), 19);
 }
 
@@ -401,6 +387,9 @@ void TestLayout::groupBoxFrames() {
         }
         return window.grab().toImage();
     };
+    // The quicker way takes the style's own picture from where Qt keeps it: should a Qt release move it, the
+    // style draws the frames again, the same pixels, but slower.
+    QVERIFY2(GroupBox::drawsFrameItself(), "Qt's Fusion frame picture is not where the group box reads it");
     const QImage style = drawn(new QGroupBox), own = drawn(new GroupBox);
     QCOMPARE(own.size(), style.size());
     int differing = 0;

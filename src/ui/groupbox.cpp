@@ -36,9 +36,7 @@ std::optional<QRgb> uniformCentre(const QPixmap& picture) {
     return first;
 }
 
-// The frame as the style's qDrawBorderPixmap draws it, its corners and edges through the same fragments, and
-// its centre, one colour, copied in bands of rows instead of stretched: the same pixels for less work.
-bool drawFusionFrame(QPainter& painter, const QRect& frame) {
+const QPixmap& framePicture() {
     // Read as the PNG it is: left to guess, Qt's image reader loads every image plugin to ask each whether it
     // reads PNG, in the window's first frame.
     static const QPixmap picture = [] {
@@ -46,7 +44,19 @@ bool drawFusionFrame(QPainter& painter, const QRect& frame) {
         reader.setAutoDetectImageFormat(false);
         return QPixmap::fromImage(reader.read());
     }();
-    static const std::optional<QRgb> centre = uniformCentre(picture);
+    return picture;
+}
+
+const std::optional<QRgb>& frameCentre() {
+    static const std::optional<QRgb> centre = uniformCentre(framePicture());
+    return centre;
+}
+
+// The frame as the style's qDrawBorderPixmap draws it, its corners and edges through the same fragments, and
+// its centre, one colour, copied in bands of rows instead of stretched: the same pixels for less work.
+bool drawFusionFrame(QPainter& painter, const QRect& frame) {
+    const QPixmap& picture = framePicture();
+    const std::optional<QRgb>& centre = frameCentre();
     if (!centre || painter.transform().type() > QTransform::TxTranslate || picture.devicePixelRatio() != 1)
         return false;
     const int w = picture.width(), h = picture.height(), m = kCorner;
@@ -78,6 +88,10 @@ bool drawFusionFrame(QPainter& painter, const QRect& frame) {
 }
 
 }  // namespace
+
+bool GroupBox::drawsFrameItself() {
+    return frameCentre().has_value() && framePicture().devicePixelRatio() == 1;
+}
 
 void GroupBox::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);

@@ -10,6 +10,9 @@ class GroupBox final : public QGroupBox {
 public:
     using QGroupBox::QGroupBox;
 
+    // Whether the frame can be drawn so: the style's picture is where Qt kept it, its centre one colour.
+    static bool drawsFrameItself();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 #include <utility>
@@ -158,7 +157,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // The window draws its first frame as this event is handled; the icon comes after it.
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
-            QThreadPool::globalInstance()->setMaxThreadCount(m_poolThreads);
             setWindowIcon(programIcon());
             emit firstFrameShown();
         });
@@ -380,11 +378,6 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (std::exchange(m_shown, true)) return;
     QTimer::singleShot(0, this, &MainWindow::fitFrame);
-    // Qt's raster engine splits the larger fills of a frame over the global thread pool. For the first frame
-    // that would start a thread for every core, which costs more than the fills it shares; one thread of the
-    // pool paints them, and the pool has its threads back once the frame is on the screen.
-    m_poolThreads = QThreadPool::globalInstance()->maxThreadCount();
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
     // The icon is set once the first frame is on the screen: decoding its five images would only hold it up.
     windowHandle()->installEventFilter(this);
 }

@@ -127,7 +127,6 @@ private:
     qreal m_numberFit = 1;  // how much the big number's font shrinks so that the longest staff number fits
     bool m_leaving = false;
     bool m_shown = false;
-    int m_poolThreads = 0;  // the global thread pool's own limit, lowered for the first frame
 };
 
 }  // namespace ui
