@@ -1,5 +1,6 @@
-// The journal: records read back as written, damaged journals recognised, an event resumed in the window as
-// the screen last showed it, and a journal that cannot be written never stopping the draw.
+// The journal: records read back as written, damaged journals recognised, what a session finds in the folder
+// and resumes (and the window shows as the screen last showed it), and a journal that cannot be written never
+// stopping the draw.
 
 #include "ordinaryuser.h"
 #include "records/journal.h"
@@ -120,6 +121,8 @@ private slots:
     void damaged();
     void resumes_data();
     void resumes();
+    void aResumedWindowShowsTheLastStop_data();
+    void aResumedWindowShowsTheLastStop();
     void declined();
     void setsAsideWhatCannotBeTrusted();
     void theOperatorIsTold();
@@ -258,11 +261,85 @@ void TestJournal::resumes() {
     QFETCH(bool, rolling);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("journals"));  // does not exist yet
+    QStringList listBefore;
+    draw::DrawState stateBefore;
+    QString savedTo;
+    {
+        SessionRig<> rig(stops);
+        QVERIFY(!rig.session.openJournal(folder).offer);
+        rig.dialogs.files.push_back(dir.filePath(QStringLiteral("名单.txt")));
+        for (int i = 1; i <= stops; ++i) {
+            rig.drawOnce();
+            if (i == 3) {
+                rig.dialogs.answers.push_back(Answer::Yes);
+                QVERIFY(rig.session.clear());
+            }
+            if (i == 5) QVERIFY(rig.session.save());
+        }
+        if (rolling) {
+            rig.session.click();
+            for (int i = 0; i < 5; ++i) rig.session.tick();
+        }
+        listBefore = rig.session.winnerList().shownLines();
+        stateBefore = rig.session.draw().state();
+        savedTo = rig.session.commands().saveFileName;
+        QVERIFY(!savedTo.isEmpty());
+    }  // the session goes without its exit: as if the program had been killed
+
+    SessionRig<> rig(99);
+    const session::JournalsFound found = rig.session.openJournal(folder);
+    QVERIFY(found.setAside.isEmpty() && found.otherEvents.isEmpty());
+    QVERIFY(found.offer);
+    QCOMPARE(found.offer->winners, std::min(stops, 59));
+    QVERIFY2(std::abs(found.offer->started.secsTo(QDateTime::currentDateTime())) < 120,
+             qPrintable(found.offer->started.toString()));
+    const std::optional<draw::Stop> last = rig.session.resume();
+    QVERIFY(last);
+    QCOMPARE(last->position, stops);  // a roll under way when the program died did not count
+    QCOMPARE(rig.session.winnerList().shownLines(), listBefore);
+    QCOMPARE(rig.session.draw().state().numberPool, stateBefore.numberPool);
+    QCOMPARE(rig.session.draw().state().drawPosition, stateBefore.drawPosition);
+    QCOMPARE(rig.session.draw().phase(), stops < 60 ? draw::Draw::Phase::Stopped : draw::Draw::Phase::Ended);
+    QCOMPARE(rig.session.commands().saveFileName, savedTo);
+    QVERIFY(rig.dialogs.boxes.empty());
+
+    // The resumed event goes on in the same journal, and a later start resumes it again.
+    if (stops < 60) {
+        rig.drawOnce();
+        const QStringList list = rig.session.winnerList().shownLines();
+        QCOMPARE(list.at(list.size() - 2),
+                 QStringLiteral("[%1]%2").arg(stops + 1).arg(stops + 1 <= 20 ? "纪念奖" : "四等奖"));
+    }
+    QCOMPARE(int(QDir(folder).entryList({QStringLiteral("*.journal")}).size()), 1);
+    SessionRig<> again(7);
+    QVERIFY(again.session.openJournal(folder).offer);
+    QVERIFY(again.session.resume());
+    QCOMPARE(again.session.winnerList().shownLines(), rig.session.winnerList().shownLines());
+    QCOMPARE(again.session.draw().state().numberPool, rig.session.draw().state().numberPool);
+
+    // Left without a draw more: a clean exit all the same, and the next start offers nothing.
+    again.dialogs.answers.push_back(Answer::Yes);
+    QVERIFY(again.session.confirmExit());
+    again.session.leave();
+    SessionRig<> next(3);
+    const session::JournalsFound after = next.session.openJournal(folder);
+    QVERIFY(!after.offer && after.setAside.isEmpty());
+}
+
+void TestJournal::aResumedWindowShowsTheLastStop_data() {
+    resumes_data();
+}
+
+void TestJournal::aResumedWindowShowsTheLastStop() {
+    // The operator is asked, and after Yes the screen is as the last stop left it.
+    QFETCH(int, stops);
+    QFETCH(bool, rolling);
+    QTemporaryDir dir;
     Seen before;
     QString lastNumber;  // on the display after the last stop
     {
         Rig rig(stops);
-        rig.window.openJournal(folder);
+        rig.window.openJournal(dir.path());
         rig.dialogs.files.push_back(dir.filePath(QStringLiteral("名单.txt")));
         for (int i = 1; i <= stops; ++i) {
             rig.drawOnce();
@@ -279,29 +356,24 @@ void TestJournal::resumes() {
         }
         before = seen(rig);
         if (rolling) before.caption = QStringLiteral("再次滚动");  // the roll that died does not count
-        QVERIFY(!rig.window.commands().saveFileName.isEmpty());
-    }  // the window goes without the exit question: as if the program had been killed
+    }
 
     Rig rig(99);
     rig.dialogs.answers.push_back(Answer::Yes);
-    rig.window.openJournal(folder);
+    rig.window.openJournal(dir.path());
     QCOMPARE(int(rig.dialogs.boxes.size()), 1);
-    const int winners = std::min(stops, 59);
     const QString question = rig.dialogs.boxes.front().text;
     const QString started =
         question.section(QStringLiteral("这场活动开始于 "), 1).section(QStringLiteral("。"), 0, 0);
     QCOMPARE(question,
              QStringLiteral("上次的抽奖没有正常结束。\r\n记录里有 %1 位获奖者，这场活动开始于 %2。\r\n"
                             "要接着上次的抽奖继续吗？")
-                 .arg(winners)
+                 .arg(std::min(stops, 59))
                  .arg(started));
-    const QDateTime when = QDateTime::fromString(started, QStringLiteral("yyyy-MM-dd HH:mm"));
-    QVERIFY2(std::abs(when.secsTo(QDateTime::currentDateTime())) < 120, qPrintable(started));
+    QVERIFY(QDateTime::fromString(started, QStringLiteral("yyyy-MM-dd HH:mm")).isValid());
     QCOMPARE(rig.dialogs.boxes.front().code, platform::MessageCode::YesNoQuestion);
-    Seen after = seen(rig);
+    const Seen after = seen(rig);
     QCOMPARE(after.list, before.list);
-    QCOMPARE(after.state.numberPool, before.state.numberPool);
-    QCOMPARE(after.state.drawPosition, before.state.drawPosition);
     QCOMPARE(after.number, lastNumber);
     QCOMPARE(after.prize, before.prize);
     QCOMPARE(after.prizeColour, before.prizeColour);
@@ -309,28 +381,6 @@ void TestJournal::resumes() {
     QCOMPARE(after.enabled, stops < 60);
     QCOMPARE(after.saveFileName, before.saveFileName);
     if (!rolling) QCOMPARE(after, before);
-
-    // The resumed event goes on in the same journal, and a later start resumes it again.
-    if (stops < 60) {
-        rig.drawOnce();
-        const QStringList list = rig.window.winnerList().shownLines();
-        QCOMPARE(list.at(list.size() - 2),
-                 QStringLiteral("[%1]%2").arg(stops + 1).arg(stops + 1 <= 20 ? "纪念奖" : "四等奖"));
-    }
-    const Seen goingOn = seen(rig);
-    QCOMPARE(int(QDir(folder).entryList({QStringLiteral("*.journal")}).size()), 1);
-    Rig again(7);
-    again.dialogs.answers.push_back(Answer::Yes);
-    again.window.openJournal(folder);
-    QCOMPARE(seen(again).list, goingOn.list);
-    QCOMPARE(seen(again).state.numberPool, goingOn.state.numberPool);
-
-    // Left without a draw more: a clean exit all the same, and the next start asks nothing.
-    again.dialogs.answers.push_back(Answer::Yes);
-    again.click(u"退出");
-    Rig last(3);
-    last.window.openJournal(folder);
-    QCOMPARE(int(last.dialogs.boxes.size()), 0);
 }
 
 void TestJournal::declined() {

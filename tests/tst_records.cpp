@@ -27,10 +27,16 @@ struct Rig : WindowRig<FaultyFileSystem> {
     Rig() : WindowRig(7) {}
 
     QStringList list() { return window.winnerList().shownLines(); }
+};
+
+// Saving and clearing without a window: the session's.
+struct SaveRig : SessionRig<FaultyFileSystem> {
+    SaveRig() : SessionRig(7) {}
+
     // A stop at the next position, as the draw would record it.
     void stop(const QString& number) {
-        const int position = int(window.winnerList().entries().size()) + 1;
-        window.winnerList().append({position, QStringLiteral("纪念奖"), number});
+        const int position = int(session.winnerList().entries().size()) + 1;
+        session.winnerList().append({position, QStringLiteral("纪念奖"), number});
     }
 };
 
@@ -129,7 +135,7 @@ void TestRecords::saveScenarios() {
         existing.write(gbk({kOld}));
     }
 
-    Rig rig;
+    SaveRig rig;
     for (const QString& step : steps) {
         const QString argument = step.section(QLatin1Char(' '), 1);
         if (step.startsWith(QLatin1String("stop ")))
@@ -139,10 +145,10 @@ void TestRecords::saveScenarios() {
         else if (step.startsWith(QLatin1String("dialog ")))
             rig.dialogs.files.push_back(folder + QLatin1Char('/') + argument);
         else if (step == QLatin1String("save"))
-            rig.click(u"保存所有记录");
+            rig.session.save();
         else if (step.startsWith(QLatin1String("clear "))) {
             rig.dialogs.answers.push_back(argument == QLatin1String("yes") ? Answer::Yes : Answer::No);
-            rig.click(u"清空所有记录");
+            rig.session.clear();
         } else if (step == QLatin1String("break"))
             rig.files.failOpen = true;
         else if (step.startsWith(QLatin1String("fail line ")))
@@ -161,7 +167,7 @@ void TestRecords::saveScenarios() {
     const QByteArray expected =
         lines == QStringList{QStringLiteral("<absent>")} ? QByteArray("<absent>") : gbk(lines);
     QCOMPARE(readAll(dir.filePath(file)), expected);
-    QCOMPARE(rig.window.commands().saveFileName,
+    QCOMPARE(rig.session.commands().saveFileName,
              known.isEmpty() ? QString() : folder + QLatin1Char('/') + known);
     // No save leaves a temporary file behind.
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
@@ -171,12 +177,12 @@ void TestRecords::saveScenarios() {
 }
 
 void TestRecords::saveDialogSettings() {
-    Rig rig;
+    SaveRig rig;
     rig.stop(QStringLiteral("6481"));
     const QString before = QDir::currentPath();
     QTemporaryDir dir;
     QVERIFY(QDir::setCurrent(dir.path()));
-    rig.click(u"保存所有记录");
+    rig.session.save();
     QDir::setCurrent(before);
 
     QCOMPARE(int(rig.dialogs.fileDialogs.size()), 1);

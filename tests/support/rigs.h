@@ -7,6 +7,7 @@
 #include "platform/diskfilesystem.h"
 #include "scripteddialogs.h"
 #include "session/session.h"
+#include "ui/layout.h"
 #include "ui/mainwindow.h"
 
 #include <QPushButton>
@@ -33,7 +34,7 @@ struct Doubles {
 // A session of the event, without a window.
 template <typename Files = platform::DiskFileSystem>
 struct SessionRig : Doubles<Files> {
-    platform::FileDialogSettings saveDialog;
+    platform::FileDialogSettings saveDialog = ui::fileDialogAtCreation();  // as the window's is
     session::Session session;
 
     explicit SessionRig(std::uint64_t seed = 1, draw::Event event = draw::Event::builtIn())
