@@ -12,7 +12,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QIcon>
 #include <QLabel>
 #include <QListView>
