@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringEncoder>
@@ -58,6 +59,7 @@ private slots:
     void badFiles_data();
     void badFiles();
     void filesThatSayTheyAreEmpty();
+    void numberWidth();
     void participantsFiles_data();
     void participantsFiles();
     void probableMistakes_data();
@@ -193,6 +195,19 @@ void TestEventFile::badFiles_data() {
         "staff.csv，第 1 行：引号没有配对");
     row("fewer in the file than winners", fromCsv + kPrizes, "0012\r\n0345\r\n",
         "event.toml：参与者只有 2 人，少于 3 个奖项名额");
+    QByteArray oneLine = "organisation = \"X\"\nparticipants = [";
+    for (int i = 0; i < 20000; ++i) oneLine += "\"" + QByteArray::number(10000 + i) + "\", ";
+    row("twenty thousand staff numbers on one line", oneLine + "]\n" + kPrizes, "<none>",
+        "event.toml，第 2 行：这一行太长，一行最多 4096 个字节：工号多时请分几行写，或写在参与者文件里");
+    row("number_width not a width", head + "number_width = \"4\"\n" + kPrizes, "<none>",
+        "event.toml，第 3 行第 16 列：“number_width”应是 1 到 12 之间的整数");
+    const char* neither =
+        "staff.csv，第 1 行：第一行既不是工号，也不是表头：“%1”。表头要有一列叫“工号”"
+        "（或“编号”“number”），一列叫“姓名”（或“name”）";
+    row("a first line that is neither a staff number nor a header", fromCsv + kPrizes,
+        "名单\r\n0012,王芳\r\n0345,李强\r\n0678,张伟\r\n", QString::fromUtf8(neither).arg(u"名单").toUtf8());
+    row("a header with no staff number column", fromCsv + kPrizes,
+        "序号,部门\r\n1,研发\r\n2,财务\r\n3,行政\r\n", QString::fromUtf8(neither).arg(u"序号,部门").toUtf8());
 }
 
 void TestEventFile::badFiles() {
@@ -224,9 +239,36 @@ void TestEventFile::filesThatSayTheyAreEmpty() {
     QVERIFY(std::holds_alternative<draw::EventFileError>(loaded));
     QCOMPARE(std::get<draw::EventFileError>(loaded).message(),
              QStringLiteral("/proc/self/pagemap：参与者文件太大，最多 64 MB"));
+    // The kernel's log waits for its next message when read: the program does not wait with it.
+    if (QFileInfo::exists(QStringLiteral("/proc/kmsg"))) {
+        write(path, "organisation = \"X\"\nparticipants = \"/proc/kmsg\"\n" + kPrizes);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(std::holds_alternative<draw::EventFileError>(draw::loadEventFile(path)));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    }
 #else
     QSKIP("Windows has no files that say they are empty and are not");
 #endif
+}
+
+void TestEventFile::numberWidth() {
+    // A spreadsheet that kept the staff numbers as numbers dropped their zeros: number_width puts them back,
+    // in a participants file and in the event file alike, and nothing is left to warn of.
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("staff.csv")), "工号,姓名\r\n12,王芳\r\n345,李强\r\n0678,张伟\r\n");
+    const QString path = dir.filePath(QStringLiteral("event.toml"));
+    for (const QByteArray participants :
+         {QByteArray("\"staff.csv\""), QByteArray("[\"12\", \"345\", \"0678\"]")}) {
+        write(path, "organisation = \"X\"\nnumber_width = 4\nparticipants = " + participants +
+                        "\n[[prizes]]\n"
+                        "name = \"纪念奖\"\ncount = 2\n");
+        const auto loaded = draw::loadEventFile(path);
+        QVERIFY2(std::holds_alternative<draw::Event>(loaded), qPrintable(fault(loaded)));
+        const auto& event = std::get<draw::Event>(loaded);
+        QCOMPARE(event.participants, (QStringList{"0012", "0345", "0678"}));
+        QCOMPARE(event.warnings, QStringList{});
+    }
 }
 
 void TestEventFile::participantsFiles_data() {
@@ -257,6 +299,15 @@ void TestEventFile::participantsFiles_data() {
     QTest::newRow("quoted fields, blank lines")
         << QByteArray("\"工号\",\"姓名\"\r\n\"0012\",\"王芳\"\r\n\r\n\"0345\", \"李强\"\r\n  A017  \r\n")
         << numbers << names;
+    QTest::newRow("a header naming the columns, in its own order, with others")
+        << QByteArray("序号,姓名,部门,工号\r\n1,王芳,研发部,0012\r\n2,李强,财务部,0345\r\n3,,行政部,A017\r\n")
+        << numbers << names;
+    QTest::newRow("a header in English")
+        << QByteArray("Name,Staff No\r\n王芳,0012\r\n李强,0345\r\n,A017\r\n") << numbers << names;
+    QTest::newRow("a trailing comma, an empty last column")
+        << QByteArray("0012,王芳,\r\n0345,李强,\r\nA017,,\r\n") << numbers << names;
+    QTest::newRow("columns past the name, without a header")
+        << QByteArray("0012,王芳,研发部\r\n0345,李强,财务部\r\nA017,,行政部\r\n") << numbers << names;
     QTest::newRow("a quote inside a name")
         << QByteArray("0012,\"王\"\"芳\"\n0345,李强\nA017\n") << numbers << QStringList{"王\"芳", "李强", ""};
 }
@@ -283,7 +334,8 @@ void TestEventFile::probableMistakes_data() {
         << QStringList{"0012", "621", "0345", "7", "1234"}
         << QStringList{
                "第 3、5 行的工号比其余的（4 位）短，开头的 0 可能在电子表格里丢了："
-               "请把工号一列设为“文本”，补上 0 后重新导出"};
+               "请把工号一列设为“文本”，补上 0 后重新导出；"
+               "或在活动文件里写上 number_width = 4，程序会在前面补 0"};
     QTest::newRow("numbers of every length, as some places give them")
         << QByteArray("1\n22\n333\n4444\n") << QStringList{"1", "22", "333", "4444"} << QStringList{};
     QTest::newRow("one person by zeros and by case")
@@ -291,7 +343,8 @@ void TestEventFile::probableMistakes_data() {
         << QStringList{"0012", "A12", "0345", "012", "a12"}
         << QStringList{
                "第 4 行的工号比其余的（4 位）短，开头的 0 可能在电子表格里丢了："
-               "请把工号一列设为“文本”，补上 0 后重新导出",
+               "请把工号一列设为“文本”，补上 0 后重新导出；"
+               "或在活动文件里写上 number_width = 4，程序会在前面补 0",
                "工号“0012”（第 1 行）和“012”（第 4 行）只差开头的 0 或大小写，可能是同一个人",
                "工号“A12”（第 2 行）和“a12”（第 5 行）只差开头的 0 或大小写，可能是同一个人"};
     QTest::newRow("a name twice") << QByteArray("0012,王芳\n0345,李强\n0678,王芳\n")

@@ -10,6 +10,12 @@
 #include <sstream>
 #include <toml.hpp>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace draw {
 namespace {
 
@@ -180,10 +186,62 @@ std::optional<QStringList> fields(const QString& line, QChar separator) {
     return out;
 }
 
+// A header's name for a column, as people write it: without spaces, underscores or case.
+QString columnKey(const QString& name) {
+    QString key = name.normalized(QString::NormalizationForm_KC).toLower();
+    key.remove(QLatin1Char(' ')).remove(QLatin1Char('_')).remove(QLatin1Char('.'));
+    return key;
+}
+
+// The names a header gives the staff number's column and the name's.
+const QStringList kNumberColumns{
+    QStringLiteral("工号"),    QStringLiteral("编号"),    QStringLiteral("员工编号"),
+    QStringLiteral("员工号"),  QStringLiteral("职工号"),  QStringLiteral("职工编号"),
+    QStringLiteral("号码"),    QStringLiteral("抽奖号"),  QStringLiteral("number"),
+    QStringLiteral("no"),      QStringLiteral("id"),      QStringLiteral("staffnumber"),
+    QStringLiteral("staffno"), QStringLiteral("staffid"), QStringLiteral("employeeid")};
+const QStringList kNameColumns{QStringLiteral("姓名"),     QStringLiteral("名字"),
+                               QStringLiteral("员工姓名"), QStringLiteral("职工姓名"),
+                               QStringLiteral("name"),     QStringLiteral("fullname")};
+
+struct Columns {
+    int number = 0;
+    int name = 1;  // -1: none
+};
+
+// The columns a header line names; nothing when it names no staff number column.
+std::optional<Columns> headerColumns(const QStringList& row) {
+    Columns columns{-1, -1};
+    for (int i = 0; i < row.size(); ++i) {
+        const QString key = columnKey(row.at(i));
+        if (columns.number < 0 && kNumberColumns.contains(key)) columns.number = i;
+        if (columns.name < 0 && kNameColumns.contains(key)) columns.name = i;
+    }
+    if (columns.number < 0) return std::nullopt;
+    return columns;
+}
+
 bool validUtf8(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = utf8.decode(bytes);  // decoding happens here, not at decode()
     return !utf8.hasError();
+}
+
+// Opens a file to read, if it is a file: never a pipe, a device or a folder, and without waiting where
+// reading would wait (/proc/kmsg waits for the kernel's next message).
+bool openToRead(QFile& file) {
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+#else
+    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
+#endif
 }
 
 // At most limit + 1 bytes of the file, whatever it says its size is (files of /proc say 0 and go on).
@@ -195,6 +253,26 @@ QByteArray readAtMost(QFile& file, qint64 limit) {
         bytes += chunk;
     }
     return bytes;
+}
+
+// The longest line and where it is: the TOML parser copies a value's whole line with each value, so an array
+// of thousands of staff numbers on one line takes minutes.
+struct LongestLine {
+    qsizetype length = 0;
+    int line = 0;
+};
+
+LongestLine longestLine(const QByteArray& bytes) {
+    LongestLine longest;
+    int line = 1;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && bytes[i] != '\n') continue;
+        if (i - start > longest.length) longest = {i - start, line};
+        ++line;
+        start = i + 1;
+    }
+    return longest;
 }
 
 // The deepest nesting of arrays and inline tables, and the most dotted parts of a key, outside strings and
@@ -273,7 +351,8 @@ QStringList participantWarnings(const QStringList& numbers, const QList<int>& li
         if (!shorter.isEmpty())
             warnings << QStringLiteral(
                             "%1的工号比其余的（%2 位）短，开头的 0 可能在电子表格里丢了："
-                            "请把工号一列设为“文本”，补上 0 后重新导出")
+                            "请把工号一列设为“文本”，补上 0 后重新导出；"
+                            "或在活动文件里写上 number_width = %2，程序会在前面补 0")
                             .arg(linesText(shorter))
                             .arg(usual);
     }
@@ -389,15 +468,16 @@ QString EventFileError::message() const {
     return where + QStringLiteral("：") + what;
 }
 
-std::variant<Event, EventFileError> readParticipants(const QString& path, Event event) {
+std::variant<Event, EventFileError> readParticipants(const QString& path, Event event, int numberWidth) {
     QFile file(path);
     if (!QFileInfo(path).isFile()) return EventFileError{path, 0, 0, QStringLiteral("参与者文件不存在")};
     if (file.size() > kMaxParticipantsFileBytes)
         return EventFileError{
             path, 0, 0, QStringLiteral("参与者文件太大，最多 %1 MB").arg(kMaxParticipantsFileBytes >> 20)};
-    if (!file.open(QIODevice::ReadOnly))
-        return EventFileError{path, 0, 0, QStringLiteral("无法读取参与者文件")};
+    if (!openToRead(file)) return EventFileError{path, 0, 0, QStringLiteral("无法读取参与者文件")};
     const QByteArray bytes = readAtMost(file, kMaxParticipantsFileBytes);
+    if (file.error() != QFile::NoError)
+        return EventFileError{path, 0, 0, QStringLiteral("无法读取参与者文件")};
     if (bytes.size() > kMaxParticipantsFileBytes)
         return EventFileError{
             path, 0, 0, QStringLiteral("参与者文件太大，最多 %1 MB").arg(kMaxParticipantsFileBytes >> 20)};
@@ -414,6 +494,7 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
     lineOf.reserve(lines.size());
     QList<int> fullWidth;  // lines whose numbers were written in full-width digits or letters
     QHash<QString, QString> names;
+    std::optional<Columns> columns;  // from the first line on
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines.at(i);
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
@@ -425,20 +506,28 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
         const QChar separator = line.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(',');
         const auto row = fields(line, separator);
         if (!row) return EventFileError{path, i + 1, 0, QStringLiteral("引号没有配对")};
-        if (row->size() > 2)
-            return EventFileError{path, i + 1, 0, QStringLiteral("一行只能有工号和姓名两项")};
-        QString number = row->at(0);
+        // The first line may name the columns: the staff number's, the name's, and others, which are left
+        // alone. Without one, the staff number is first and the name second.
+        const bool first = !columns;
+        if (first) {
+            columns = headerColumns(*row);
+            if (columns) continue;
+            columns = Columns{};
+        }
+        QString number = row->value(columns->number);
         // Full-width digits and letters, as a Chinese input method types them, are the staff number's own.
         if (const QString halfWidth = number.normalized(QString::NormalizationForm_KC);
             halfWidth != number && isStaffNumber(halfWidth)) {
             number = halfWidth;
             fullWidth << i + 1;
         }
-        // The first line may name the columns.
-        if (participants.isEmpty() && seen.isEmpty() && !isStaffNumber(number)) {
-            seen.insert(QString(), i + 1);
-            continue;
-        }
+        if (first && !isStaffNumber(number))
+            return EventFileError{path, i + 1, 0,
+                                  QStringLiteral("第一行既不是工号，也不是表头：“%1”。表头要有一列叫“工号”"
+                                                 "（或“编号”“number”），一列叫“姓名”（或“name”）")
+                                      .arg(excerpt(line))};
+        if (numberWidth > 0 && isStaffNumber(number) && number.size() < numberWidth)
+            number = number.rightJustified(numberWidth, QLatin1Char('0'));
         if (const auto fault = checkNumber(number)) return EventFileError{path, i + 1, 0, *fault};
         if (const auto earlier = seen.constFind(number); earlier != seen.constEnd() && !number.isEmpty())
             return EventFileError{path, i + 1, 0,
@@ -449,13 +538,12 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
         seen.insert(number, i + 1);
         participants << number;
         lineOf << i + 1;
-        if (row->size() == 2 && !row->at(1).isEmpty()) {
-            if (row->at(1).size() > kMaxNameLength)
-                return EventFileError{path, i + 1, 0,
-                                      QStringLiteral("姓名“%1”太长，最多 %2 个字符")
-                                          .arg(excerpt(row->at(1)))
-                                          .arg(kMaxNameLength)};
-            names.insert(number, row->at(1));
+        if (const QString name = row->value(columns->name); !name.isEmpty()) {
+            if (name.size() > kMaxNameLength)
+                return EventFileError{
+                    path, i + 1, 0,
+                    QStringLiteral("姓名“%1”太长，最多 %2 个字符").arg(excerpt(name)).arg(kMaxNameLength)};
+            names.insert(number, name);
         }
         if (participants.size() > kMaxParticipants)
             return EventFileError{path, i + 1, 0,
@@ -476,9 +564,9 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
     if (file.size() > kMaxEventFileBytes)
         return EventFileError{path, 0, 0,
                               QStringLiteral("活动文件太大，最多 %1 KB").arg(kMaxEventFileBytes >> 10)};
-    if (!file.open(QIODevice::ReadOnly))
-        return EventFileError{path, 0, 0, QStringLiteral("无法读取活动文件")};
+    if (!openToRead(file)) return EventFileError{path, 0, 0, QStringLiteral("无法读取活动文件")};
     const QByteArray bytes = readAtMost(file, kMaxEventFileBytes);
+    if (file.error() != QFile::NoError) return EventFileError{path, 0, 0, QStringLiteral("无法读取活动文件")};
     if (bytes.size() > kMaxEventFileBytes)
         return EventFileError{path, 0, 0,
                               QStringLiteral("活动文件太大，最多 %1 KB").arg(kMaxEventFileBytes >> 10)};
@@ -488,6 +576,11 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
         return EventFileError{
             path, nesting.line, 0,
             QStringLiteral("括号或键的层次太多，最多 %1 层：活动文件用不着这么深").arg(kMaxNesting)};
+    if (const LongestLine longest = longestLine(bytes); longest.length > kMaxEventFileLineBytes)
+        return EventFileError{path, longest.line, 0,
+                              QStringLiteral("这一行太长，一行最多 %1 个字节：工号多时请分几行写，"
+                                             "或写在参与者文件里")
+                                  .arg(kMaxEventFileLineBytes)};
 
     toml::value root;
     try {
@@ -505,6 +598,7 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
     event.sourceName = QFileInfo(path).fileName();
     std::optional<toml::value> participants;
     std::optional<toml::value> prizes;
+    int numberWidth = 0;  // staff numbers shorter than this get leading zeros
     for (const auto& [key, value] : root.as_table()) {
         if (key == "organisation" || key == "title" || key == "subtitle") {
             auto text = caption(path, value, key.c_str(), kMaxCaptionLength);
@@ -516,6 +610,11 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
             participants = value;
         } else if (key == "prizes") {
             prizes = value;
+        } else if (key == "number_width") {
+            if (!value.is_integer() || value.as_integer() < 1 || value.as_integer() > kMaxNumberLength)
+                return at(path, value,
+                          QStringLiteral("“number_width”应是 1 到 %1 之间的整数").arg(kMaxNumberLength));
+            numberWidth = int(value.as_integer());
         } else {
             return at(path, value, QStringLiteral("未知的键“%1”").arg(excerpt(fromUtf8(key))));
         }
@@ -528,7 +627,7 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
     if (participants->is_string()) {
         const QString name = fromUtf8(participants->as_string().str);
         const QString beside = QFileInfo(path).dir().filePath(name);
-        auto read = readParticipants(QDir::isAbsolutePath(name) ? name : beside, event);
+        auto read = readParticipants(QDir::isAbsolutePath(name) ? name : beside, event, numberWidth);
         if (auto* error = std::get_if<EventFileError>(&read)) return *error;
         event = std::get<Event>(std::move(read));
     } else if (participants->is_array()) {
@@ -536,7 +635,9 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
         for (const toml::value& entry : participants->as_array()) {
             if (!entry.is_string())
                 return at(path, entry, QStringLiteral("工号应写成字符串，例如 \"0012\"，好留住开头的 0"));
-            const QString number = fromUtf8(entry.as_string().str);
+            QString number = fromUtf8(entry.as_string().str);
+            if (isStaffNumber(number) && number.size() < numberWidth)
+                number = number.rightJustified(numberWidth, QLatin1Char('0'));
             if (const auto fault = checkNumber(number)) return at(path, entry, *fault);
             if (const auto earlier = seen.constFind(number); earlier != seen.constEnd())
                 return at(path, entry,

@@ -26,6 +26,7 @@ inline constexpr int kMaxPrizeNameLength = 6;  // a prize's name, on the prize l
 inline constexpr int kMaxPrizes = 8;           // lines of the prize notes
 inline constexpr int kMaxCaptionLength = 16;   // the organisation, the title, the subtitle
 inline constexpr qint64 kMaxEventFileBytes = 1024 * 1024;
+inline constexpr qint64 kMaxEventFileLineBytes = 4096;
 inline constexpr qint64 kMaxParticipantsFileBytes = 64 * 1024 * 1024;
 inline constexpr int kMaxParticipants = 1000000;
 
@@ -34,8 +35,10 @@ inline constexpr int kMaxParticipants = 1000000;
 std::variant<Event, EventFileError> loadEventFile(const QString& path);
 
 // Reads a participants file: one participant a line, a staff number and optionally a name, separated by a
-// comma or a tab, quoted as spreadsheets quote; a header line is allowed; UTF-8 (with or without a
-// byte-order mark) or GBK.
-std::variant<Event, EventFileError> readParticipants(const QString& path, Event event);
+// comma or a tab, quoted as spreadsheets quote; UTF-8 (with or without a byte-order mark) or GBK. A first
+// line that names the columns (工号 or 编号 or number, 姓名 or name, and any others, which are left alone)
+// picks them; without one the staff number is first and the name second. Staff numbers shorter than
+// numberWidth get leading zeros.
+std::variant<Event, EventFileError> readParticipants(const QString& path, Event event, int numberWidth = 0);
 
 }  // namespace draw
