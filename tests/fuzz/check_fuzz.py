@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Mutated event files and participants files through `prize-draw --check`: every one ends with status 0 or
+2 within seconds, and no sanitizer speaks. Usage: check_fuzz.py PROGRAM EXAMPLES_DIR CASES [SEED]
+
+A case that fails is kept in a folder of its own, named in the output, with the command that repeats it."""
+
+import concurrent.futures
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+
+TOKENS = [b"[", b"]", b"{", b"}", b'"', b"'", b'"""', b"=", b",", b"\n", b"\r\n", b"\t", b"#", b".", b"\\",
+          b"[[prizes]]\n", b"name = ", b"count = ", b"colour = ", b"number_width = ", b"participants = ",
+          b"99999999999999999999", b"-1", b"0", b"1e9", b"inf", b"true", b"\xff", b"\x00", b"\xef\xbb\xbf",
+          "工号,姓名\r\n".encode(), "王芳".encode(), "王芳".encode("gbk"), "０１２３".encode(), b"\xe2\x80\x8b",
+          "完".encode(), b"/proc/self/pagemap", b"staff.csv"]
+
+
+def mutate(data: bytes, rng: random.Random) -> bytes:
+    data = bytearray(data)
+    for _ in range(rng.randint(1, 6)):
+        what = rng.randrange(8)
+        at = rng.randint(0, len(data))
+        if what == 0 and data:  # a byte changed
+            data[rng.randrange(len(data))] = rng.randrange(256)
+        elif what == 1:  # a token put in
+            data[at:at] = rng.choice(TOKENS)
+        elif what == 2 and data:  # a piece taken out
+            end = min(len(data), at + rng.randint(1, 64))
+            del data[at:end]
+        elif what == 3 and data:  # a piece written twice
+            end = min(len(data), at + rng.randint(1, 256))
+            data[at:at] = data[at:end]
+        elif what == 4:  # a token many times over: nesting, long lines
+            data[at:at] = rng.choice(TOKENS) * rng.choice([2, 40, 1000, 20000])
+        elif what == 5:  # cut short
+            del data[at:]
+        elif what == 6:  # a key nested deep: arrays, inline tables, dotted parts
+            depth = rng.choice([3, 40, 20000])
+            data[at:at] = rng.choice([b"\nk = " + b"[" * depth + b"1" + b"]" * depth,
+                                      b"\nk = " + b"{a=" * depth + b"1" + b"}" * depth,
+                                      b"\n[" + b"a." * depth + b"a]\n"])
+        else:  # a line of another seed's kind
+            data[at:at] = rng.choice([b"\n0012,", b"\n\"0345\",\"", b"\nparticipants = [", b"\n[prizes]\n"])
+    return bytes(data)
+
+
+def seeds(examples: str):
+    with open(os.path.join(examples, "staff-party.draw.toml"), "rb") as f:
+        event = f.read()
+    with open(os.path.join(examples, "staff.csv"), "rb") as f:
+        staff = f.read()
+    inline = (b'organisation = "X"\nnumber_width = 4\nparticipants = ["12", "0345", "0678", "A017"]\n'
+              b'[[prizes]]\nname = "A"\ncount = 2\n')
+    gbk = staff.decode("utf-8-sig").encode("gbk", errors="replace")
+    header = "序号,姓名,部门,工号\r\n1,王芳,研发,0012\r\n2,李强,财务,0345\r\n3,,行政,A017\r\n".encode()
+    return [event, inline], [staff, gbk, header]
+
+
+def run_case(program: str, case: int, seed: int, events, lists) -> tuple[int, str | None]:
+    rng = random.Random(seed * 1_000_003 + case)
+    event = rng.choice(events)
+    staff = rng.choice(lists)
+    if rng.random() < 0.6:
+        event = mutate(event, rng)
+    if rng.random() < 0.6:
+        staff = mutate(staff, rng)
+    folder = tempfile.mkdtemp(prefix="prize-draw-fuzz-")
+    with open(os.path.join(folder, "event.draw.toml"), "wb") as f:
+        f.write(event)
+    with open(os.path.join(folder, "staff.csv"), "wb") as f:
+        f.write(staff)
+    command = [program, "--check", os.path.join(folder, "event.draw.toml")]
+    try:
+        done = subprocess.run(command, capture_output=True, timeout=10)
+        said = done.stderr.decode("utf-8", "replace")
+        if done.returncode not in (0, 2):
+            fault = f"status {done.returncode}"
+        elif "Sanitizer" in said or "runtime error:" in said:
+            fault = "a sanitizer spoke"
+        else:
+            shutil.rmtree(folder)
+            return done.returncode, None
+    except subprocess.TimeoutExpired:
+        fault = "no answer within 10 s"
+    return -1, f"case {case} (seed {seed}): {fault}; the files are in {folder}: {' '.join(command)}"
+
+
+def main() -> int:
+    program, examples, cases = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    seed = int(sys.argv[4]) if len(sys.argv) > 4 else 1
+    events, lists = seeds(examples)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        results = list(pool.map(lambda c: run_case(program, c, seed, events, lists), range(cases)))
+    faults = [fault for _, fault in results if fault]
+    for fault in faults:
+        print("FAIL:", fault)
+    if faults:
+        return 1
+    drawable = sum(1 for status, _ in results if status == 0)
+    print(f"{cases} passed, 0 failed: mutated event and participants files, each status 0 or 2 "
+          f"({drawable} could be drawn, {cases - drawable} were refused), no sanitizer spoke")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
