@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QListView>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -359,9 +360,15 @@ void TestJournal::aResumedWindowShowsTheLastStop() {
     }
 
     Rig rig(99);
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
     rig.dialogs.answers.push_back(Answer::Yes);
     rig.window.openJournal(dir.path());
     QCOMPARE(int(rig.dialogs.boxes.size()), 1);
+    // The newest winner is in sight, however long the list.
+    auto* list = rig.window.findChild<QListView*>(QStringLiteral("列表框1"));
+    const QModelIndex newest = list->model()->index(list->model()->rowCount() - 1, 0);
+    QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(newest)));
     const QString question = rig.dialogs.boxes.front().text;
     const QString started =
         question.section(QStringLiteral("这场活动开始于 "), 1).section(QStringLiteral("。"), 0, 0);

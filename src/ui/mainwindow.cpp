@@ -111,10 +111,11 @@ MainWindow::MainWindow(Services services, draw::Event event) {
                                            control<FileDialogControl>(*this, u"通用对话框1")->settings);
     auto* list = control<QListView>(*this, u"列表框1");
     list->setModel(&m_session->winnerList());
-    // The newest winner stays in sight as the list grows past the box; queued, so that the view has laid
-    // out the new line first.
-    connect(&m_session->winnerList(), &QAbstractItemModel::rowsInserted, list, &QListView::scrollToBottom,
-            Qt::QueuedConnection);
+    // The newest winner stays in sight as the list grows past the box, and when a resumed event brings its
+    // list back; queued, so that the view has laid out the new lines first.
+    const records::WinnerList* model = &m_session->winnerList();
+    connect(model, &QAbstractItemModel::rowsInserted, list, &QListView::scrollToBottom, Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::modelReset, list, &QListView::scrollToBottom, Qt::QueuedConnection);
 
     connect(m_timer, &QTimer::timeout, this, &MainWindow::tick);
     connect(m_drawButton, &QPushButton::clicked, this, &MainWindow::drawClicked);
