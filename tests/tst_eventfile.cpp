@@ -66,6 +66,8 @@ private slots:
     void probableMistakes();
     void probableMistakesAreConfirmed();
     void theWindowShowsTheEvent();
+    void contrast_data();
+    void contrast();
     void aHundredThousandParticipants();
     void firstPickIsUniform();
 };
@@ -86,8 +88,9 @@ void TestEventFile::goodEvent() {
     QCOMPARE(event.sourceName, QStringLiteral("年会.toml"));
     QCOMPARE(event.participants, (QStringList{"0012", "0345", "A017"}));
     QCOMPARE(event.names, (QHash<QString, QString>{{"0012", "王芳"}, {"0345", "李强"}}));
-    QCOMPARE(event.prizes, (QList<draw::Prize>{{QStringLiteral("纪念奖"), 2, QColor(0x00, 0xE0, 0x80)},
-                                               {QStringLiteral("一等奖"), 1, QColor(0xFF, 0x00, 0x00)}}));
+    QCOMPARE(event.prizes, (QList<draw::Prize>{
+                               {QStringLiteral("纪念奖"), 2, QColor(0x00, 0xE0, 0x80), QColor(Qt::black)},
+                               {QStringLiteral("一等奖"), 1, QColor(0xFF, 0x00, 0x00), QColor(Qt::black)}}));
     QCOMPARE(event.closingEntry, QStringLiteral("完"));
     QCOMPARE(event.prizeSchedule(), (QStringList{"纪念奖", "纪念奖", "一等奖", "完"}));
     QCOMPARE(event.prizeNotes(), QStringLiteral("奖项说明：\r\n一等奖  1  人\r\n纪念奖  2  人"));
@@ -135,6 +138,10 @@ void TestEventFile::badFiles_data() {
         "event.toml，第 5 行第 9 列：“count”应大于 0");
     row("a colour that is no colour", head + "[[prizes]]\nname = \"纪念奖\"\ncount = 1\ncolour = \"red\"\n",
         "<none>", "event.toml，第 6 行第 10 列：“red”不是颜色，颜色写作 #RRGGBB，例如 #00E080");
+    row("a text colour that does not read on the prize's",
+        head + "[[prizes]]\nname = \"纪念奖\"\ncount = 1\ncolour = \"#800080\"\ntext_colour = \"#0060C0\"\n",
+        "<none>",
+        "event.toml，第 7 行第 15 列：“text_colour”在奖项的颜色上看不清：对比度只有 1.5:1，至少要 4.5:1");
     row("a prize name too long", head + "[[prizes]]\nname = \"特别纪念大奖品\"\ncount = 1\n", "<none>",
         "event.toml，第 4 行第 8 列：“name”太长，最多 6 个字符");
     row("an organisation too long",
@@ -391,6 +398,39 @@ void TestEventFile::probableMistakesAreConfirmed() {
                  platform::MessageCode::YesNoQuestionNoDefault, QString()}));
 }
 
+void TestEventFile::contrast_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<double>("ratio");  // as WCAG 2 gives it, to two places
+    QTest::addColumn<QString>("readable");
+    QTest::newRow("black on white") << "#000000"
+                                    << "#ffffff" << 21.0 << "#000000";
+    // The built-in event's blue text on its five colours, as an audit measured them.
+    QTest::newRow("blue on #5830E0") << "#0060c0"
+                                     << "#5830e0" << 1.18 << "#ffffff";
+    QTest::newRow("blue on #800080") << "#0060c0"
+                                     << "#800080" << 1.54 << "#ffffff";
+    QTest::newRow("blue on #FF0000") << "#0060c0"
+                                     << "#ff0000" << 1.53 << "#000000";
+    QTest::newRow("blue on #00E080") << "#0060c0"
+                                     << "#00e080" << 3.49 << "#000000";
+    QTest::newRow("blue on #FFFF00") << "#0060c0"
+                                     << "#ffff00" << 5.69 << "#000000";
+}
+
+void TestEventFile::contrast() {
+    QFETCH(QString, text);
+    QFETCH(QString, background);
+    QFETCH(double, ratio);
+    QFETCH(QString, readable);
+    QCOMPARE(
+        std::round(draw::contrastRatio(QColor::fromString(text), QColor::fromString(background)) * 100) / 100,
+        ratio);
+    const QColor chosen = draw::readableTextOn(QColor::fromString(background));
+    QCOMPARE(chosen.name(), readable);
+    QVERIFY(draw::contrastRatio(chosen, QColor::fromString(background)) >= 4.5);
+}
+
 void TestEventFile::theWindowShowsTheEvent() {
     QTemporaryDir dir;
     write(dir.filePath(QStringLiteral("staff.csv")), "0012,王芳\n0345,이준호\nA0170000000X\n");
@@ -416,11 +456,19 @@ void TestEventFile::theWindowShowsTheEvent() {
             number->contentsRect().width());
 
     auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
+    QLabel* prize = label("奖");
+    QStringList prizeColours;  // the label's text on its background at each stop
     for (int i = 0; i < 4; ++i) {
         button->click();
         window.tick();
         button->click();
+        prizeColours << prize->palette().color(QPalette::WindowText).name() + QStringLiteral(" on ") +
+                            prize->palette().color(QPalette::Window).name();
     }
+    // The prize's name reads on its colour, where the built-in event's blue would not (on #FF0000, 1.5:1);
+    // the closing stop keeps the last prize's.
+    QCOMPARE(prizeColours, (QStringList{"#000000 on #00e080", "#000000 on #00e080", "#000000 on #ff0000",
+                                        "#000000 on #ff0000"}));
     // Each winner's line and the saved file carry the name; GB18030 holds the one GBK has not.
     const QStringList lines = window.winnerList().shownLines();
     QCOMPARE(lines.size(), 7);

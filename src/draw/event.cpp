@@ -1,5 +1,7 @@
 #include "event.h"
 
+#include <cmath>
+
 #include <QCryptographicHash>
 
 namespace draw {
@@ -74,6 +76,28 @@ QString Event::prizeNotes() const {
         notes += QStringLiteral("\r\n") + prize->name + blanks + count + blanks + QStringLiteral("人");
     }
     return notes;
+}
+
+namespace {
+
+double relativeLuminance(const QColor& colour) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+}  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double first = relativeLuminance(a), second = relativeLuminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QColor readableTextOn(const QColor& background) {
+    const QColor black(Qt::black), white(Qt::white);
+    return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
 }
 
 QByteArray Event::identity() const {

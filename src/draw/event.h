@@ -14,9 +14,15 @@ struct Prize {
     QString name;
     int count = 0;
     QColor colour;
+    QColor textColour;  // the label's text on colour; none: the design's own
 
     bool operator==(const Prize&) const = default;
 };
+
+// The contrast of two colours as WCAG 2 measures it, from 1 (the same) to 21 (black on white).
+double contrastRatio(const QColor& a, const QColor& b);
+// Black or white, whichever reads better on background: always at least 4.5 to 1.
+QColor readableTextOn(const QColor& background);
 
 // What an event is: its prizes in the order they are drawn, the closing entry drawn after the last of them,
 // and the participants as the identifiers the display shows (text, so that leading zeros survive).

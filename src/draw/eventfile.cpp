@@ -90,6 +90,22 @@ QColor defaultColour(int tier) {
     return prizes.at(std::min<qsizetype>(tier, prizes.size() - 1)).colour;
 }
 
+// A colour written as #RRGGBB.
+std::variant<QColor, EventFileError> colourOf(const QString& file, const toml::value& value,
+                                              const char* key) {
+    if (!value.is_string())
+        return at(file, value, QStringLiteral("“%1”应是一个字符串").arg(QLatin1String(key)));
+    const QString written = fromUtf8(value.as_string().str);
+    static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    if (!hex.match(written).hasMatch())
+        return at(file, value,
+                  QStringLiteral("“%1”不是颜色，颜色写作 #RRGGBB，例如 #00E080").arg(excerpt(written)));
+    return QColor::fromString(written);
+}
+
+// WCAG 2's least contrast for text that must be read.
+constexpr double kMinContrast = 4.5;
+
 std::optional<EventFileError> readPrizes(const QString& file, const toml::value& list, Event& event) {
     if (!list.is_array()) return at(file, list, QStringLiteral("“prizes”应是奖项的表格数组 [[prizes]]"));
     const auto& prizes = list.as_array();
@@ -99,7 +115,7 @@ std::optional<EventFileError> readPrizes(const QString& file, const toml::value&
     for (const toml::value& entry : prizes) {
         if (!entry.is_table()) return at(file, entry, QStringLiteral("每个奖项应是一个表格 [[prizes]]"));
         for (const auto& [key, value] : entry.as_table()) {
-            if (key != "name" && key != "count" && key != "colour")
+            if (key != "name" && key != "count" && key != "colour" && key != "text_colour")
                 return at(file, value, QStringLiteral("奖项里有未知的键“%1”").arg(excerpt(fromUtf8(key))));
         }
         Prize prize;
@@ -124,15 +140,22 @@ std::optional<EventFileError> readPrizes(const QString& file, const toml::value&
         prize.count = int(number);
         prize.colour = defaultColour(int(event.prizes.size()));
         if (const auto colour = table.find("colour"); colour != table.end()) {
-            if (!colour->second.is_string())
-                return at(file, colour->second, QStringLiteral("“colour”应是一个字符串"));
-            const QString written = fromUtf8(colour->second.as_string().str);
-            static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-            if (!hex.match(written).hasMatch())
-                return at(
-                    file, colour->second,
-                    QStringLiteral("“%1”不是颜色，颜色写作 #RRGGBB，例如 #00E080").arg(excerpt(written)));
-            prize.colour = QColor::fromString(written);
+            auto read = colourOf(file, colour->second, "colour");
+            if (auto* error = std::get_if<EventFileError>(&read)) return *error;
+            prize.colour = std::get<QColor>(read);
+        }
+        // The prize's name is read from the back of a hall: black or white, whichever reads on the colour, or
+        // the organiser's own colour where it reads as well.
+        prize.textColour = readableTextOn(prize.colour);
+        if (const auto text = table.find("text_colour"); text != table.end()) {
+            auto colour = colourOf(file, text->second, "text_colour");
+            if (auto* error = std::get_if<EventFileError>(&colour)) return *error;
+            prize.textColour = std::get<QColor>(colour);
+            if (const double ratio = contrastRatio(prize.textColour, prize.colour); ratio < kMinContrast)
+                return at(file, text->second,
+                          QStringLiteral("“text_colour”在奖项的颜色上看不清：对比度只有 %1:1，至少要 %2:1")
+                              .arg(ratio, 0, 'f', 1)
+                              .arg(kMinContrast, 0, 'f', 1));
         }
         for (const Prize& earlier : event.prizes) {
             if (earlier.name == prize.name)

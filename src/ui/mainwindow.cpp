@@ -301,6 +301,7 @@ void MainWindow::showPrize(int position) {
     if (const draw::Prize* prize = m_session->event().prizeAt(position)) {
         QPalette palette = m_prize->palette();
         palette.setColor(QPalette::Window, prize->colour);
+        if (prize->textColour.isValid()) palette.setColor(QPalette::WindowText, prize->textColour);
         m_prize->setPalette(palette);
         m_prize->setAutoFillBackground(true);
     }
