@@ -86,6 +86,7 @@ struct Rig : WindowRig<> {
         drawButton->click();
     }
     int warnings() const { return journalWarnings(); }
+    QLabel* journalMark() { return window.findChild<QLabel*>(QStringLiteral("记录无法写入")); }
 };
 
 // What the operator sees of the draw, to compare a resumed window with the one that died.
@@ -542,10 +543,14 @@ void TestJournal::unwritableFolder() {
     QCOMPARE(rig.dialogs.boxes.front().title, QStringLiteral("抽奖记录"));
     QVERIFY(rig.dialogs.boxes.front().text.contains(QDir::toNativeSeparators(folder)));
     QCOMPARE(rig.window.winnerList().shownLines().size(), 60);
+    // And the window says so for as long as it lasts.
+    QVERIFY(rig.journalMark()->isVisibleTo(&rig.window));
+    QCOMPARE(rig.journalMark()->text(), QStringLiteral("抽奖记录无法写入磁盘：请及时保存获奖名单"));
 
     // The folder can be written again: the next stop writes everything held back, in order.
     QVERIFY(makeWritable());
     rig.drawOnce();
+    QVERIFY(!rig.journalMark()->isVisibleTo(&rig.window));
     const QString journal = rig.window.journal()->fileName();
     QVERIFY(!journal.isEmpty());
     JournalContents contents = records::readJournal(journal, kIdentity);
@@ -584,6 +589,7 @@ void TestJournal::fullDisk() {
     for (int i = 0; i < 20; ++i) rig.drawOnce();
     QCOMPARE(rig.warnings(), 1);
     QCOMPARE(rig.window.winnerList().shownLines().size(), 40);
+    QVERIFY(rig.journalMark()->isVisibleTo(&rig.window));
 
     QVERIFY(disk.empty());
     for (int i = 0; i < 40; ++i) rig.drawOnce();
@@ -593,6 +599,7 @@ void TestJournal::fullDisk() {
     QCOMPARE(contents.saveFileName, dir.filePath(QStringLiteral("名单.txt")));
     QCOMPARE(rig.warnings(), 1);
     QVERIFY(!rig.drawButton->isEnabled());
+    QVERIFY(!rig.journalMark()->isVisibleTo(&rig.window));
 }
 
 void TestJournal::oneCopyAtATime() {

@@ -104,6 +104,8 @@ public:
     // Once after a journal write failed, where the journal is: for the operator's warning. Nothing while the
     // journal works, or again until it has worked once more.
     std::optional<QString> takeJournalFailure();
+    // Whether the last record went to the disk (with every one held back before it).
+    bool journalWorks() const { return m_journalWorks; }
 
 private:
     void record(const records::JournalRecord& record);

@@ -46,6 +46,9 @@ qreal fullScreenScale(QSize area) {
     return std::min(area.width() / qreal(kWindowSize.width()), area.height() / qreal(kWindowSize.height()));
 }
 
+// Where the mark of a journal that cannot be written stands: over the foot of the winner list.
+constexpr QRect kJournalMarkPlace(8, 730, 490, 36);
+
 // What the operator is told of a journal set aside.
 QString reasonText(const session::SetAside& setAside) {
     switch (setAside.reason) {
@@ -128,6 +131,18 @@ MainWindow::MainWindow(Services services, draw::Event event) {
         if (m_session->confirmExit()) leave();
     });
 
+    // Over the foot of the winner list, for as long as the journal cannot be written: the one-time box is
+    // easily dismissed, and the draw goes on.
+    m_journalMark = new QLabel(kJournalMark, this);
+    m_journalMark->setObjectName(QStringLiteral("记录无法写入"));
+    m_journalMark->setAlignment(Qt::AlignCenter);
+    m_journalMark->setAutoFillBackground(true);
+    QPalette markColours = m_journalMark->palette();
+    markColours.setColor(QPalette::Window, QColor(0xC0, 0x00, 0x00));
+    markColours.setColor(QPalette::WindowText, Qt::white);
+    m_journalMark->setPalette(markColours);
+    m_journalMark->hide();
+    placeJournalMark();
     m_blackScreen = new BlackScreen(this);
     new WindowKeys(*this, *m_blackScreen, [this](KeyCommand command) {
         switch (command) {
@@ -207,6 +222,7 @@ void MainWindow::setScale(qreal scale, QPoint offset) {
     m_scale = scale;
     m_offset = offset;
     applyScale(*this, scale, offset);
+    placeJournalMark();
     fitNumber();
     if (m_blackScreen->isVisible()) m_blackScreen->setGeometry(rect());
 }
@@ -359,7 +375,17 @@ void MainWindow::restore(const draw::Stop& last) {
     m_drawButton->setEnabled(!last.closing);
 }
 
+void MainWindow::placeJournalMark() {
+    m_journalMark->setGeometry(scaledGeometry(kJournalMarkPlace, m_scale, m_offset));
+    QFont font = m_journalMark->font();
+    font.setPixelSize(scaledPixels(16, m_scale));
+    font.setBold(true);
+    m_journalMark->setFont(font);
+}
+
 void MainWindow::warnIfJournalFailed() {
+    m_journalMark->setVisible(!m_session->journalWorks());
+    if (m_journalMark->isVisible()) m_journalMark->raise();
     if (const std::optional<QString> where = m_session->takeJournalFailure())
         m_dialogs->messageBox(kJournalFailed.arg(*where), platform::MessageCode::OkWarning, kJournalTitle);
 }

@@ -47,6 +47,8 @@ public:
     static inline const QString kJournalsSetAside =
         QStringLiteral("以下抽奖记录不能使用，已改名留在原处，没有删除：");
     static inline const QString kJournalTitle = QStringLiteral("抽奖记录");
+    // Shown for as long as the journal cannot be written.
+    static inline const QString kJournalMark = QStringLiteral("抽奖记录无法写入磁盘：请及时保存获奖名单");
     static inline const QString kOtherEventUnfinished = QStringLiteral(
         "另一场活动的抽奖没有正常结束，它的记录留在原处：\r\n%"
         "1\r\n要接着那场抽奖，请用那场活动的活动文件启动程序。");
@@ -110,6 +112,7 @@ private:
     void save();
     void leave();
     void restore(const draw::Stop& last);
+    void placeJournalMark();
     void warnIfJournalFailed();
 
     std::unique_ptr<platform::Dialogs> m_ownDialogs;
@@ -122,6 +125,7 @@ private:
     QPushButton* m_drawButton;
     QTimer* m_timer;
     BlackScreen* m_blackScreen;
+    QLabel* m_journalMark;
     qreal m_scale = 1;  // as applyLayout leaves the controls
     QPoint m_offset;
     qreal m_numberFit = 1;  // how much the big number's font shrinks so that the longest staff number fits
