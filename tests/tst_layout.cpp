@@ -39,12 +39,13 @@ const QStringList kStacking{"高级选择夹1",  "标签8",   "标签1",   "奖"
                             "标签9",        "图片框1", "标签7",   "标签2",  "标签3",
                             "标签5",        "列表框1", "分组框1", "分组框2"};
 
-// The window's controls, back to front: its widgets but the black screen, which lies over them all only
-// while a remote asks for it.
+// The window's controls, back to front: its widgets but the black screen and the journal's mark, which lie
+// over them only while a remote asks for the one or the journal cannot be written.
 QList<QWidget*> controlsOf(const QWidget& window) {
     QList<QWidget*> controls;
     for (QObject* child : window.children()) {
-        if (child->isWidgetType() && !child->inherits("BlackScreen"))
+        if (child->isWidgetType() && !child->inherits("BlackScreen") &&
+            child->objectName() != QStringLiteral("记录无法写入"))
             controls << static_cast<QWidget*>(child);
     }
     return controls;
