@@ -126,6 +126,7 @@ private slots:
     void aResumedWindowShowsTheLastStop_data();
     void aResumedWindowShowsTheLastStop();
     void declined();
+    void anOlderUnfinishedJournalIsTold();
     void setsAsideWhatCannotBeTrusted();
     void theOperatorIsTold();
     void unwritableFolder();
@@ -199,7 +200,8 @@ void TestJournal::damaged_data() {
     QTest::newRow("a flipped byte in the middle") << flippedMiddle << Verdict::Damaged << 0 << 3;
     QByteArray flippedLast = whole;
     flippedLast[whole.size() - 3] ^= 0x01;
-    QTest::newRow("a flipped byte in the last record") << flippedLast << Verdict::Unfinished << 2 << 0;
+    // Whole, with its line break, but not as it was written: changed afterwards, not torn.
+    QTest::newRow("a flipped byte in the last record") << flippedLast << Verdict::Damaged << 0 << 4;
     QTest::newRow("records after the clean exit")
         << whole + records::journalLine(records::CleanExit{}) + stopLine(4, "9155") + stopLine(5, "6352")
         << Verdict::Damaged << 0 << 6;
@@ -338,13 +340,16 @@ void TestJournal::aResumedWindowShowsTheLastStop() {
     QFETCH(bool, rolling);
     QTemporaryDir dir;
     Seen before;
-    QString lastNumber;  // on the display after the last stop
+    QString lastNumber;   // on the display after the last stop
+    QStringList winners;  // as the list showed each, cleared or not
     {
         Rig rig(stops);
         rig.window.openJournal(dir.path());
         rig.dialogs.files.push_back(dir.filePath(QStringLiteral("名单.txt")));
         for (int i = 1; i <= stops; ++i) {
             rig.drawOnce();
+            const QStringList shown = rig.window.winnerList().shownLines();
+            if (!shown.last().startsWith(u'[')) winners << shown.at(shown.size() - 2) + u' ' + shown.last();
             if (i == 3) {
                 rig.dialogs.answers.push_back(Answer::Yes);
                 rig.click(u"清空所有记录");
@@ -375,9 +380,10 @@ void TestJournal::aResumedWindowShowsTheLastStop() {
         question.section(QStringLiteral("这场活动开始于 "), 1).section(QStringLiteral("。"), 0, 0);
     QCOMPARE(question,
              QStringLiteral("上次的抽奖没有正常结束。\r\n记录里有 %1 位获奖者，这场活动开始于 %2。\r\n"
-                            "要接着上次的抽奖继续吗？")
+                            "最后抽中的是：%3\r\n要接着上次的抽奖继续吗？")
                  .arg(std::min(stops, 59))
-                 .arg(started));
+                 .arg(started)
+                 .arg(winners.mid(winners.size() - 3).join(QStringLiteral("、"))));
     QVERIFY(QDateTime::fromString(started, QStringLiteral("yyyy-MM-dd HH:mm")).isValid());
     QCOMPARE(rig.dialogs.boxes.front().code, platform::MessageCode::YesNoQuestion);
     const Seen after = seen(rig);
@@ -389,6 +395,39 @@ void TestJournal::aResumedWindowShowsTheLastStop() {
     QCOMPARE(after.enabled, stops < 60);
     QCOMPARE(after.saveFileName, before.saveFileName);
     if (!rolling) QCOMPARE(after, before);
+}
+
+void TestJournal::anOlderUnfinishedJournalIsTold() {
+    // Two unfinished journals of this event: the newer is offered, the older kept, and the operator hears of
+    // both.
+    const auto plant = [](const QString& folder) {
+        write(QDir(folder).filePath(QStringLiteral("2026-01-01_10-00-00.journal")),
+              records::journalHeader(kStarted.addDays(-1), kIdentity) + stopLine(1, "8999"));
+        write(QDir(folder).filePath(QStringLiteral("2026-01-02_10-00-00.journal")), threeStops().join());
+    };
+    QTemporaryDir dir;
+    plant(dir.path());
+    SessionRig<> rig;
+    const session::JournalsFound found = rig.session.openJournal(dir.path());
+    QVERIFY(found.offer);
+    QCOMPARE(found.offer->winners, 3);
+    QCOMPARE(found.offer->newest, (QList<draw::Stop>{{1, QStringLiteral("纪念奖"), QStringLiteral("6481")},
+                                                     {2, QStringLiteral("纪念奖"), QStringLiteral("8999")},
+                                                     {3, QStringLiteral("纪念奖"), QStringLiteral("5543")}}));
+    QCOMPARE(found.olderOfThisEvent,
+             (QList<session::UnfinishedJournal>{
+                 {QStringLiteral("2026-01-01_10-00-00.journal.not-resumed"), kStarted.addDays(-1)}}));
+
+    QTemporaryDir again;
+    plant(again.path());
+    Rig window;
+    window.window.openJournal(again.path());  // and No to the question
+    QCOMPARE(int(window.dialogs.boxes.size()), 2);
+    QCOMPARE(window.dialogs.boxes.front().text,
+             QStringLiteral("这场活动还有更早的、没有正常结束的抽奖记录，已改名留在原处，不会接着抽：\r\n"
+                            "2026-01-01_10-00-00.journal.not-resumed（开始于 2026-12-17 19:30）"));
+    QVERIFY(window.dialogs.boxes.back().text.contains(
+        QStringLiteral("最后抽中的是：[1]纪念奖 6481、[2]纪念奖 8999、[3]纪念奖 5543\r\n")));
 }
 
 void TestJournal::declined() {

@@ -175,7 +175,8 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
             otherEvent = f->at(3) != QString::fromLatin1(identity);
             contents.verdict = Verdict::Unfinished;
         } else if (!f || contents.verdict == Verdict::Finished || !take(*f, contents)) {
-            if (last) break;  // the last line, torn by a power cut in the middle of its write: dropped
+            // A power cut tears a record before its line break, and that part is dropped above; a whole line
+            // that does not check, even the last, was changed afterwards.
             contents.verdict = Verdict::Damaged;
             contents.damagedLine = i + 1;
             contents.entries.clear();  // none of it is to be trusted

@@ -105,7 +105,7 @@ JournalsFound Session::openJournal(const QString& folder) {
         auto reason = distrust(contents.verdict);
         if (contents.verdict == Verdict::OtherEvent) {
             // Never set aside: started with its own event file, the program resumes it there.
-            found.otherEvents << OtherEventJournal{QFileInfo(path).fileName(), contents.started};
+            found.otherEvents << UnfinishedJournal{QFileInfo(path).fileName(), contents.started};
             continue;
         }
         if (contents.verdict == Verdict::Unfinished) {
@@ -114,10 +114,17 @@ JournalsFound Session::openJournal(const QString& folder) {
             if (!trial.replay(records::stopsOf(contents.entries))) {
                 reason = SetAsideReason::NotThisEvent;
             } else if (m_offered) {
-                journals.setAside(path, kNotResumed);  // older than the one offered: kept, not offered
+                // Older than the one offered: kept, not offered, and the operator is told.
+                const QString renamed = journals.setAside(path, kNotResumed);
+                found.olderOfThisEvent << UnfinishedJournal{
+                    QFileInfo(renamed.isEmpty() ? path : renamed).fileName(), contents.started};
                 continue;
             } else {
-                found.offer = ResumeOffer{path, contents.started, contents.winners};
+                QList<draw::Stop> winners;
+                for (const draw::Stop& stop : records::stopsOf(contents.entries))
+                    if (!stop.closing) winners << stop;
+                found.offer =
+                    ResumeOffer{path, contents.started, contents.winners, winners.mid(winners.size() - 3)};
                 m_offeredPath = path;
                 m_offered = std::move(contents);
                 continue;

@@ -46,24 +46,27 @@ struct SetAside {
     bool operator==(const SetAside&) const = default;
 };
 
-// Another event's journal that did not finish: left in place for that event's file to resume.
-struct OtherEventJournal {
+// A journal that did not finish, and is not offered: another event's, left in place for that event's file to
+// resume, or an older one of this event's, kept under another name.
+struct UnfinishedJournal {
     QString name;
     QDateTime started;
-    bool operator==(const OtherEventJournal&) const = default;
+    bool operator==(const UnfinishedJournal&) const = default;
 };
 
 // The unfinished journal of this event, which resume() would restore.
 struct ResumeOffer {
     QString path;
     QDateTime started;
-    int winners = 0;  // stops that gave a prize
+    int winners = 0;           // stops that gave a prize
+    QList<draw::Stop> newest;  // the last three stops that gave a prize, oldest first
 };
 
 // What the start found in the journal folder.
 struct JournalsFound {
     QList<SetAside> setAside;
-    QList<OtherEventJournal> otherEvents;
+    QList<UnfinishedJournal> otherEvents;
+    QList<UnfinishedJournal> olderOfThisEvent;  // set aside as not resumed: only the newest is offered
     std::optional<ResumeOffer> offer;
 };
 

@@ -351,13 +351,27 @@ void MainWindow::openJournal(const QString& folder) {
     }
     if (!found.otherEvents.isEmpty()) {
         QStringList names;
-        for (const session::OtherEventJournal& other : found.otherEvents)
+        for (const session::UnfinishedJournal& other : found.otherEvents)
             names << other.name + QStringLiteral("（开始于 %1）").arg(minutes(other.started));
         m_dialogs->messageBox(kOtherEventUnfinished.arg(names.join(QStringLiteral("\r\n"))),
                               platform::MessageCode::OkWarning, kJournalTitle);
     }
+    if (!found.olderOfThisEvent.isEmpty()) {
+        QStringList names;
+        for (const session::UnfinishedJournal& older : found.olderOfThisEvent)
+            names << older.name + QStringLiteral("（开始于 %1）").arg(minutes(older.started));
+        m_dialogs->messageBox(kOlderUnfinished.arg(names.join(QStringLiteral("\r\n"))),
+                              platform::MessageCode::OkWarning, kJournalTitle);
+    }
     if (!found.offer) return;
-    const QString question = kResumeQuestion.arg(found.offer->winners).arg(minutes(found.offer->started));
+    // What it would bring back, so that the operator knows the journal for their own.
+    QStringList newest;
+    for (const draw::Stop& stop : found.offer->newest)
+        newest << records::shownLines(stop, m_session->event().names.value(stop.number)).join(u' ');
+    const QString question =
+        kResumeQuestion.arg(found.offer->winners)
+            .arg(minutes(found.offer->started))
+            .arg(newest.isEmpty() ? QStringLiteral("没有") : newest.join(QStringLiteral("、")));
     if (m_dialogs->messageBox(question, platform::MessageCode::YesNoQuestion) != platform::Answer::Yes) {
         m_session->startAfresh();
         return;

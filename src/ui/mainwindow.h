@@ -41,7 +41,10 @@ public:
     static inline const QString kEndNoticeTitle = QStringLiteral("已抽完");
     static constexpr int kRollPeriod = 1;  // milliseconds: the shortest the timer takes
     static inline const QString kResumeQuestion = QStringLiteral(
-        "上次的抽奖没有正常结束。\r\n记录里有 %1 位获奖者，这场活动开始于 %2。\r\n要接着上次的抽奖继续吗？");
+        "上次的抽奖没有正常结束。\r\n记录里有 %1 位获奖者，这场活动开始于 %2。\r\n最后抽中的是：%3\r\n"
+        "要接着上次的抽奖继续吗？");
+    static inline const QString kOlderUnfinished =
+        QStringLiteral("这场活动还有更早的、没有正常结束的抽奖记录，已改名留在原处，不会接着抽：\r\n%1");
     static inline const QString kJournalFailed = QStringLiteral(
         "抽奖记录无法写入磁盘：\r\n%1\r\n抽奖可以照常进行，每次停下时程序都会再试。\r\n请及时保存获奖名单。");
     static inline const QString kJournalsSetAside =
