@@ -23,6 +23,9 @@
 #include <QTest>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
 #include <csignal>
@@ -127,6 +130,7 @@ private slots:
     void aResumedWindowShowsTheLastStop();
     void declined();
     void anOlderUnfinishedJournalIsTold();
+    void aSharedFolderIsNotTrusted();
     void setsAsideWhatCannotBeTrusted();
     void theOperatorIsTold();
     void unwritableFolder();
@@ -269,6 +273,12 @@ void TestJournal::resumes() {
     draw::DrawState stateBefore;
     QString savedTo;
     {
+#ifdef Q_OS_UNIX
+        // Made for this user alone, also where the umask would let the group write it: otherwise it could not
+        // be resumed from.
+        const mode_t umaskBefore = ::umask(002);
+        const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
+#endif
         SessionRig<> rig(stops);
         QVERIFY(!rig.session.openJournal(folder).offer);
         rig.dialogs.files.push_back(dir.filePath(QStringLiteral("名单.txt")));
@@ -289,6 +299,7 @@ void TestJournal::resumes() {
         savedTo = rig.session.commands().saveFileName;
         QVERIFY(!savedTo.isEmpty());
     }  // the session goes without its exit: as if the program had been killed
+    QCOMPARE(QFileInfo(folder).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
 
     SessionRig<> rig(99);
     const session::JournalsFound found = rig.session.openJournal(folder);
@@ -306,6 +317,24 @@ void TestJournal::resumes() {
     QCOMPARE(rig.session.draw().phase(), stops < 60 ? draw::Draw::Phase::Stopped : draw::Draw::Phase::Ended);
     QCOMPARE(rig.session.commands().saveFileName, savedTo);
     QVERIFY(rig.dialogs.boxes.empty());
+
+    // The file the journal names is rewritten only once the operator says so (anyone who can write the
+    // journal folder can name a file there); No asks for another. Asked once.
+    const bool another = stops == 7;
+    rig.dialogs.answers.push_back(another ? Answer::No : Answer::Yes);
+    const QString other = dir.filePath(QStringLiteral("另一个名单.txt"));
+    if (another) rig.dialogs.files.push_back(other);
+    QVERIFY(rig.session.save());
+    QCOMPARE(
+        rig.dialogs.boxes.front().text,
+        QStringLiteral("上次的抽奖把名单保存在：\r\n%1\r\n这次也保存到这个文件、覆盖它吗？选“否”另选文件。")
+            .arg(QDir::toNativeSeparators(savedTo)));
+    QCOMPARE(rig.dialogs.boxes.front().code, platform::MessageCode::YesNoQuestionNoDefault);
+    QCOMPARE(int(rig.dialogs.fileDialogs.size()), another ? 1 : 0);
+    QCOMPARE(rig.session.commands().saveFileName, another ? other : savedTo);
+    QVERIFY(rig.session.save());
+    QCOMPARE(int(rig.dialogs.boxes.size()), 3);  // the question, and two saves told
+    rig.dialogs.boxes.clear();
 
     // The resumed event goes on in the same journal, and a later start resumes it again.
     if (stops < 60) {
@@ -428,6 +457,39 @@ void TestJournal::anOlderUnfinishedJournalIsTold() {
                             "2026-01-01_10-00-00.journal.not-resumed（开始于 2026-12-17 19:30）"));
     QVERIFY(window.dialogs.boxes.back().text.contains(
         QStringLiteral("最后抽中的是：[1]纪念奖 6481、[2]纪念奖 8999、[3]纪念奖 5543\r\n")));
+}
+
+void TestJournal::aSharedFolderIsNotTrusted() {
+#ifdef Q_OS_UNIX
+    // Anyone may write a world-writable folder, and plant a journal that decides the winners: its journals
+    // are neither offered nor touched.
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("2026-01-02_10-00-00.journal")), threeStops().join());
+    const auto owners = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QVERIFY(
+        QFile::setPermissions(dir.path(), owners | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    SessionRig<> rig;
+    const session::JournalsFound found = rig.session.openJournal(dir.path());
+    QVERIFY(found.folderShared);
+    QVERIFY(!found.offer && found.setAside.isEmpty());
+    QCOMPARE(filesIn(dir.path()), QStringList{"2026-01-02_10-00-00.journal"});
+    QCOMPARE(rig.session.draw().state().numberPool.size(), 100);
+    Rig window;
+    window.window.openJournal(dir.path());
+    QCOMPARE(int(window.dialogs.boxes.size()), 1);
+    QCOMPARE(
+        window.dialogs.boxes.front().text,
+        QStringLiteral(
+            "别的用户也能写入抽奖记录的文件夹：\r\n%1\r\n里面的记录可能被人改过，这次不续接，也不改动它们。"
+            "请把这个文件夹设为只有自己能写入。")
+            .arg(dir.path()));
+    // The user's own again: the journal is offered.
+    QVERIFY(QFile::setPermissions(dir.path(), owners));
+    SessionRig<> later;
+    QVERIFY(later.session.openJournal(dir.path()).offer);
+#else
+    QSKIP("a Windows user's data folder is the user's own");
+#endif
 }
 
 void TestJournal::declined() {

@@ -209,7 +209,10 @@ bool Journal::open() {
     if (m_file.isOpen()) return true;
     if (m_path.isEmpty()) {
         // Named by the start of the event; a second start within the same second gets a number of its own.
+        const bool made = !QFileInfo::exists(m_folder);
         if (!QDir().mkpath(m_folder)) return false;
+        // This user's alone, whatever the umask: only such a folder's journals are resumed.
+        if (made) QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString stem =
             m_folder + QLatin1Char('/') + m_started.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
         for (int n = 1; n < 100 && !m_file.isOpen(); ++n) {

@@ -9,6 +9,11 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace records {
 namespace {
 
@@ -51,7 +56,9 @@ QString JournalFolder::standardPath() {
 }
 
 std::unique_ptr<QLockFile> JournalFolder::lock() const {
-    QDir().mkpath(m_path);
+    // Made for this user alone, whatever the umask: only a folder nobody else can write is trusted to resume.
+    if (!QFileInfo::exists(m_path) && QDir().mkpath(m_path))
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     auto lock = lockAt(m_path + QStringLiteral("/prize-draw.lock"));
     if (!lock || lock->isLocked()) return lock;
     // The folder cannot be written (the journal says so at the first stop): the lock goes to the user's
@@ -64,6 +71,16 @@ std::unique_ptr<QLockFile> JournalFolder::lock() const {
         QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16));
     auto elsewhere = lockAt(runtime + QStringLiteral("/prize-draw-") + name + QStringLiteral(".lock"));
     return !elsewhere || elsewhere->isLocked() ? std::move(elsewhere) : std::move(lock);
+}
+
+bool JournalFolder::isPrivate() const {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0) return true;  // nothing there to trust
+    return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+#else
+    return true;
+#endif
 }
 
 QList<JournalFolder::Found> JournalFolder::unfinished(const QByteArray& identity) const {

@@ -32,6 +32,11 @@ public:
     // none can be made at all, the lock returned is not held and stops nothing.
     std::unique_ptr<QLockFile> lock() const;
 
+    // Whether only this user can have written the folder's journals: it is theirs, and no one else may write
+    // it (a shared, world-writable folder lets anyone plant a journal). Windows' folders of a user's data are
+    // the user's own.
+    bool isPrivate() const;
+
     // Every journal that did not end with a clean exit, newest first, other events' too; the damaged ones
     // too.
     QList<Found> unfinished(const QByteArray& identity) const;

@@ -101,6 +101,11 @@ JournalsFound Session::openJournal(const QString& folder) {
     m_folder = folder;
     const records::JournalFolder journals(folder);
     JournalsFound found;
+    if (!journals.isPrivate()) {
+        found.folderShared = true;
+        startAfresh();
+        return found;
+    }
     for (auto& [path, contents] : journals.unfinished(m_draw.event().identity())) {
         auto reason = distrust(contents.verdict);
         if (contents.verdict == Verdict::OtherEvent) {
@@ -151,6 +156,7 @@ std::optional<draw::Stop> Session::resume() {
     }
     m_winnerList.replay(contents.entries);
     m_commands.saveFileName = contents.saveFileName;
+    m_commands.confirmSaveFile = !contents.saveFileName.isEmpty();
     m_journal = std::make_unique<records::Journal>(m_offeredPath, contents.trustedBytes);
     if (stops.isEmpty()) return std::nullopt;
     return stops.back();

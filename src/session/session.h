@@ -68,6 +68,8 @@ struct JournalsFound {
     QList<UnfinishedJournal> otherEvents;
     QList<UnfinishedJournal> olderOfThisEvent;  // set aside as not resumed: only the newest is offered
     std::optional<ResumeOffer> offer;
+    // Others may write the folder: its journals are left alone, none is offered, and the event starts afresh.
+    bool folderShared = false;
 };
 
 class Session {

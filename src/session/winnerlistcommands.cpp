@@ -4,6 +4,9 @@
 #include "records/winnerfile.h"
 #include "records/winnerlist.h"
 
+#include <QDir>
+#include <utility>
+
 namespace session {
 
 using platform::Answer;
@@ -14,6 +17,10 @@ WinnerListCommands::WinnerListCommands(records::WinnerList& winnerList, platform
     : m_winnerList(winnerList), m_dialogs(dialogs), m_files(files), m_dialog(saveDialog) {}
 
 bool WinnerListCommands::saveWinnerList() {
+    if (!saveFileName.isEmpty() && std::exchange(confirmSaveFile, false) &&
+        m_dialogs.messageBox(kResumedFileQuestion.arg(QDir::toNativeSeparators(saveFileName)),
+                             MessageCode::YesNoQuestionNoDefault) != Answer::Yes)
+        saveFileName.clear();
     if (saveFileName.isEmpty()) return saveWinnerListAs();
     // A known file is rewritten whatever the list holds: an empty list leaves an empty file.
     if (!write(saveFileName)) {

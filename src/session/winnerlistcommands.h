@@ -29,6 +29,8 @@ public:
     static inline const QString kClearQuestion =
         QStringLiteral("清空后数据将无法恢复！\r\n真的清除所有的号码列表？");
     static inline const QString kExitQuestion = QStringLiteral("你的数据已经保存了吗？");
+    static inline const QString kResumedFileQuestion =
+        QStringLiteral("上次的抽奖把名单保存在：\r\n%1\r\n这次也保存到这个文件、覆盖它吗？选“否”另选文件。");
 
     // saveDialog: the settings of the window's file dialog; each save sets its type, folder, title and
     // filter.
@@ -45,6 +47,9 @@ public:
     bool confirmExit();
 
     QString saveFileName;  // the file of the last successful save; empty until one succeeds
+    // The file came from a journal, which anyone who could write the journal folder may have written: the
+    // first save asks before it rewrites it (No: the dialog), and later ones do not.
+    bool confirmSaveFile = false;
 
     // Called with the file as soon as a save has put it in place, before the operator is told: a kill while
     // the message is open loses nothing of it.

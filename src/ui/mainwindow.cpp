@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QIcon>
 #include <QLabel>
 #include <QListView>
@@ -342,6 +343,9 @@ void MainWindow::leave() {
 
 void MainWindow::openJournal(const QString& folder) {
     const session::JournalsFound found = m_session->openJournal(folder);
+    if (found.folderShared)
+        m_dialogs->messageBox(kFolderShared.arg(QDir::toNativeSeparators(folder)),
+                              platform::MessageCode::OkWarning, kJournalTitle);
     if (!found.setAside.isEmpty()) {
         QStringList lines{kJournalsSetAside};
         for (const session::SetAside& setAside : found.setAside)

@@ -43,6 +43,9 @@ public:
     static inline const QString kResumeQuestion = QStringLiteral(
         "上次的抽奖没有正常结束。\r\n记录里有 %1 位获奖者，这场活动开始于 %2。\r\n最后抽中的是：%3\r\n"
         "要接着上次的抽奖继续吗？");
+    static inline const QString kFolderShared = QStringLiteral(
+        "别的用户也能写入抽奖记录的文件夹：\r\n%1\r\n里面的记录可能被人改过，这次不续接，也不改动它们。"
+        "请把这个文件夹设为只有自己能写入。");
     static inline const QString kOlderUnfinished =
         QStringLiteral("这场活动还有更早的、没有正常结束的抽奖记录，已改名留在原处，不会接着抽：\r\n%1");
     static inline const QString kJournalFailed = QStringLiteral(
