@@ -353,20 +353,17 @@ void MainWindow::openJournal(const QString& folder) {
         m_dialogs->messageBox(lines.join(QStringLiteral("\r\n")), platform::MessageCode::OkWarning,
                               kJournalTitle);
     }
-    if (!found.otherEvents.isEmpty()) {
+    // Unfinished journals that are not offered, each with its start.
+    const auto tell = [this](const QString& text, const QList<session::UnfinishedJournal>& journals) {
+        if (journals.isEmpty()) return;
         QStringList names;
-        for (const session::UnfinishedJournal& other : found.otherEvents)
-            names << other.name + QStringLiteral("（开始于 %1）").arg(minutes(other.started));
-        m_dialogs->messageBox(kOtherEventUnfinished.arg(names.join(QStringLiteral("\r\n"))),
-                              platform::MessageCode::OkWarning, kJournalTitle);
-    }
-    if (!found.olderOfThisEvent.isEmpty()) {
-        QStringList names;
-        for (const session::UnfinishedJournal& older : found.olderOfThisEvent)
-            names << older.name + QStringLiteral("（开始于 %1）").arg(minutes(older.started));
-        m_dialogs->messageBox(kOlderUnfinished.arg(names.join(QStringLiteral("\r\n"))),
-                              platform::MessageCode::OkWarning, kJournalTitle);
-    }
+        for (const session::UnfinishedJournal& journal : journals)
+            names << journal.name + QStringLiteral("（开始于 %1）").arg(minutes(journal.started));
+        m_dialogs->messageBox(text.arg(names.join(QStringLiteral("\r\n"))), platform::MessageCode::OkWarning,
+                              kJournalTitle);
+    };
+    tell(kOtherEventUnfinished, found.otherEvents);
+    tell(kOlderUnfinished, found.olderOfThisEvent);
     if (!found.offer) return;
     // What it would bring back, so that the operator knows the journal for their own.
     QStringList newest;
