@@ -152,6 +152,7 @@ void TestJournal::readsBackWhatWasWritten() {
         draw::Stop{1, QStringLiteral("纪念奖"), QStringLiteral("0012")},
         records::Cleared{},
         records::Saved{strange},
+        records::Abandoned{QStringLiteral("2026-12-18_19-00-00.journal.not-resumed"), 12},
         draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("ab C9")},
         draw::Stop{3, QStringLiteral("完"), QString(), true},
     };
@@ -167,13 +168,15 @@ void TestJournal::readsBackWhatWasWritten() {
                                     draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("ab C9")},
                                     draw::Stop{3, QStringLiteral("完"), QString(), true}}));
     QCOMPARE(contents.saveFileName, strange);
+    QCOMPARE(contents.abandoned,
+             (QList<records::Abandoned>{{QStringLiteral("2026-12-18_19-00-00.journal.not-resumed"), 12}}));
     QCOMPARE(contents.winners, 2);
     QCOMPARE(contents.trustedBytes, QFileInfo(journal.fileName()).size());
     // One line a record, readable as text.
     QFile file(journal.fileName());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
-    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.size(), 8);
     QVERIFY(lines.at(1).endsWith("stop\t1\t纪念奖\t0012"));
     file.close();
 
@@ -210,7 +213,10 @@ void TestJournal::damaged_data() {
         << whole + records::journalLine(records::CleanExit{}) + stopLine(4, "9155") + stopLine(5, "6352")
         << Verdict::Damaged << 0 << 6;
     QTest::newRow("an unknown version")
-        << records::journalHeader(kStarted, kIdentity, 2) + lines.mid(1).join() << Verdict::OtherVersion << 0
+        << records::journalHeader(kStarted, kIdentity, 3) + lines.mid(1).join() << Verdict::OtherVersion << 0
+        << 0;
+    QTest::newRow("the version before, without abandoned draws")
+        << records::journalHeader(kStarted, kIdentity, 1) + lines.mid(1).join() << Verdict::Unfinished << 3
         << 0;
     QTest::newRow("another event's") << records::journalHeader(kStarted, QByteArray(64, 'a')) +
                                             lines.mid(1).join()
@@ -523,6 +529,9 @@ void TestJournal::declined() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), journalBytes);
     rig.drawOnce();
+    // The new draw's journal says which draw it abandoned.
+    const JournalContents fresh = records::readJournal(rig.session.journal()->fileName(), kIdentity);
+    QCOMPARE(fresh.abandoned, (QList<records::Abandoned>{{QFileInfo(kept).fileName(), 4}}));
     SessionRig<> later;
     const session::JournalsFound again = later.session.openJournal(dir.path());
     QVERIFY(again.offer);  // the fresh event's journal is offered, the old one is not

@@ -111,6 +111,11 @@ bool take(const QStringList& f, JournalContents& contents) {
         contents.entries << Cleared{};
     } else if (kind == QLatin1String("save") && f.size() == 2) {
         contents.saveFileName = f.at(1);
+    } else if (kind == QLatin1String("abandoned") && f.size() == 3) {
+        bool number = false;
+        const int winners = f.at(2).toInt(&number);
+        if (!number || winners < 0) return false;
+        contents.abandoned << Abandoned{f.at(1), winners};
     } else if (kind == QLatin1String("exit") && f.size() == 1) {
         contents.verdict = Verdict::Finished;
     } else {
@@ -133,6 +138,8 @@ QByteArray journalLine(const JournalRecord& record) {
     if (std::holds_alternative<Cleared>(record)) return line({QStringLiteral("clear")});
     if (const auto* saved = std::get_if<Saved>(&record))
         return line({QStringLiteral("save"), saved->fileName});
+    if (const auto* abandoned = std::get_if<Abandoned>(&record))
+        return line({QStringLiteral("abandoned"), abandoned->journal, QString::number(abandoned->winners)});
     return line({QStringLiteral("exit")});
 }
 
@@ -166,7 +173,9 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
                 contents.verdict = Verdict::NotAJournal;
                 return contents;
             }
-            if (f->at(1) != QString::number(kJournalVersion)) {
+            bool number = false;
+            const int version = f->at(1).toInt(&number);
+            if (!number || version < kOldestJournalVersion || version > kJournalVersion) {
                 contents.verdict = Verdict::OtherVersion;
                 return contents;
             }

@@ -22,10 +22,21 @@ struct CleanExit {
     bool operator==(const CleanExit&) const = default;
 };
 
-using JournalRecord = std::variant<draw::Stop, Cleared, Saved, CleanExit>;
+// The operator declined to resume an earlier draw of the event: that journal, kept under this name, held
+// so many winners. Recorded first in the journal of the draw that started afresh, so that a re-roll leaves
+// a trace.
+struct Abandoned {
+    QString journal;
+    int winners = 0;
+    bool operator==(const Abandoned&) const = default;
+};
 
-// The version of the journal's format that this program writes and reads.
-inline constexpr int kJournalVersion = 1;
+using JournalRecord = std::variant<draw::Stop, Cleared, Saved, CleanExit, Abandoned>;
+
+// The version of the journal's format that this program writes, and the oldest it reads (version 1 had no
+// record of an abandoned draw).
+inline constexpr int kJournalVersion = 2;
+inline constexpr int kOldestJournalVersion = 1;
 
 // One line of a journal: a checksum, then the record's fields. Human-readable UTF-8.
 QByteArray journalLine(const JournalRecord& record);
@@ -47,12 +58,13 @@ struct JournalContents {
     };
     Verdict verdict = Verdict::Unreadable;
     QDateTime started;
-    QList<Entry> entries;     // stops and clearings, in order
-    QString saveFileName;     // the file of the last save; empty if none
-    int winners = 0;          // stops that gave a prize
-    qint64 trustedBytes = 0;  // the length of the part that holds whole records
-    int damagedLine = 0;      // 1-based, for Damaged
-    bool finished = false;    // for OtherEvent: whether that event's program left cleanly
+    QList<Entry> entries;        // stops and clearings, in order
+    QString saveFileName;        // the file of the last save; empty if none
+    QList<Abandoned> abandoned;  // earlier draws of the event that the operator declined to resume
+    int winners = 0;             // stops that gave a prize
+    qint64 trustedBytes = 0;     // the length of the part that holds whole records
+    int damagedLine = 0;         // 1-based, for Damaged
+    bool finished = false;       // for OtherEvent: whether that event's program left cleanly
 };
 
 JournalContents readJournal(const QString& path, const QByteArray& identity);

@@ -163,10 +163,15 @@ std::optional<draw::Stop> Session::resume() {
 }
 
 void Session::startAfresh() {
-    if (std::exchange(m_offered, std::nullopt))
-        records::JournalFolder(m_folder).setAside(m_offeredPath, kNotResumed);  // kept, never offered again
+    const std::optional<records::JournalContents> declined = std::exchange(m_offered, std::nullopt);
+    QString kept;  // never offered again
+    if (declined) kept = records::JournalFolder(m_folder).setAside(m_offeredPath, kNotResumed);
     m_journal =
         std::make_unique<records::Journal>(m_folder, m_draw.event().identity(), QDateTime::currentDateTime());
+    // A re-roll leaves a trace: the new draw's journal begins with the one it abandoned.
+    if (declined)
+        record(records::Abandoned{QFileInfo(kept.isEmpty() ? m_offeredPath : kept).fileName(),
+                                  declined->winners});
 }
 
 void Session::record(const records::JournalRecord& record) {
