@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <utility>
 
 namespace session {
@@ -128,8 +129,8 @@ JournalsFound Session::openJournal(const QString& folder) {
                 QList<draw::Stop> winners;
                 for (const draw::Stop& stop : records::stopsOf(contents.entries))
                     if (!stop.closing) winners << stop;
-                found.offer =
-                    ResumeOffer{path, contents.started, contents.winners, winners.mid(winners.size() - 3)};
+                found.offer = ResumeOffer{path, contents.started, contents.winners,
+                                          winners.mid(std::max<qsizetype>(0, winners.size() - 3))};
                 m_offeredPath = path;
                 m_offered = std::move(contents);
                 continue;
