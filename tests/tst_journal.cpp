@@ -305,7 +305,9 @@ void TestJournal::resumes() {
         savedTo = rig.session.commands().saveFileName;
         QVERIFY(!savedTo.isEmpty());
     }  // the session goes without its exit: as if the program had been killed
+#ifdef Q_OS_UNIX
     QCOMPARE(QFileInfo(folder).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+#endif
 
     SessionRig<> rig(99);
     const session::JournalsFound found = rig.session.openJournal(folder);
