@@ -278,6 +278,27 @@ QByteArray readAtMost(QFile& file, qint64 limit) {
     return bytes;
 }
 
+// The whole of a file of this kind ("活动文件", "参与者文件"), if it is a file that can be read and holds no
+// more than limit bytes (shown as limitText), whatever it says its size is.
+std::variant<QByteArray, EventFileError> readWhole(const QString& path, const QString& kind, qint64 limit,
+                                                   const QString& limitText) {
+    const EventFileError tooLarge{path, 0, 0, kind + QStringLiteral("太大，最多 ") + limitText};
+    QFile file(path);
+    if (!QFileInfo(path).isFile()) return EventFileError{path, 0, 0, kind + QStringLiteral("不存在")};
+    if (file.size() > limit) return tooLarge;
+    if (!openToRead(file)) return EventFileError{path, 0, 0, QStringLiteral("无法读取") + kind};
+    QByteArray bytes = readAtMost(file, limit);
+    if (file.error() != QFile::NoError) return EventFileError{path, 0, 0, QStringLiteral("无法读取") + kind};
+    if (bytes.size() > limit) return tooLarge;
+    return bytes;
+}
+
+// A staff number of digits and letters shorter than width, with the leading zeros a spreadsheet dropped.
+QString padded(const QString& number, int width) {
+    return isStaffNumber(number) && number.size() < width ? number.rightJustified(width, QLatin1Char('0'))
+                                                          : number;
+}
+
 // The longest line and where it is: the TOML parser copies a value's whole line with each value, so an array
 // of thousands of staff numbers on one line takes minutes.
 struct LongestLine {
@@ -492,18 +513,10 @@ QString EventFileError::message() const {
 }
 
 std::variant<Event, EventFileError> readParticipants(const QString& path, Event event, int numberWidth) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile()) return EventFileError{path, 0, 0, QStringLiteral("参与者文件不存在")};
-    if (file.size() > kMaxParticipantsFileBytes)
-        return EventFileError{
-            path, 0, 0, QStringLiteral("参与者文件太大，最多 %1 MB").arg(kMaxParticipantsFileBytes >> 20)};
-    if (!openToRead(file)) return EventFileError{path, 0, 0, QStringLiteral("无法读取参与者文件")};
-    const QByteArray bytes = readAtMost(file, kMaxParticipantsFileBytes);
-    if (file.error() != QFile::NoError)
-        return EventFileError{path, 0, 0, QStringLiteral("无法读取参与者文件")};
-    if (bytes.size() > kMaxParticipantsFileBytes)
-        return EventFileError{
-            path, 0, 0, QStringLiteral("参与者文件太大，最多 %1 MB").arg(kMaxParticipantsFileBytes >> 20)};
+    auto read = readWhole(path, QStringLiteral("参与者文件"), kMaxParticipantsFileBytes,
+                          QStringLiteral("%1 MB").arg(kMaxParticipantsFileBytes >> 20));
+    if (const auto* error = std::get_if<EventFileError>(&read)) return *error;
+    const QByteArray bytes = std::get<QByteArray>(std::move(read));
     if (bytes.contains('\0')) return EventFileError{path, 0, 0, QStringLiteral("参与者文件不是文本文件")};
     auto text = participantsText(path, bytes);
     if (const auto* error = std::get_if<EventFileError>(&text)) return *error;
@@ -549,8 +562,7 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
                                   QStringLiteral("第一行既不是工号，也不是表头：“%1”。表头要有一列叫“工号”"
                                                  "（或“编号”“number”），一列叫“姓名”（或“name”）")
                                       .arg(excerpt(line))};
-        if (numberWidth > 0 && isStaffNumber(number) && number.size() < numberWidth)
-            number = number.rightJustified(numberWidth, QLatin1Char('0'));
+        number = padded(number, numberWidth);
         if (const auto fault = checkNumber(number)) return EventFileError{path, i + 1, 0, *fault};
         if (const auto earlier = seen.constFind(number); earlier != seen.constEnd() && !number.isEmpty())
             return EventFileError{path, i + 1, 0,
@@ -582,17 +594,10 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
 }
 
 std::variant<Event, EventFileError> loadEventFile(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile()) return EventFileError{path, 0, 0, QStringLiteral("活动文件不存在")};
-    if (file.size() > kMaxEventFileBytes)
-        return EventFileError{path, 0, 0,
-                              QStringLiteral("活动文件太大，最多 %1 KB").arg(kMaxEventFileBytes >> 10)};
-    if (!openToRead(file)) return EventFileError{path, 0, 0, QStringLiteral("无法读取活动文件")};
-    const QByteArray bytes = readAtMost(file, kMaxEventFileBytes);
-    if (file.error() != QFile::NoError) return EventFileError{path, 0, 0, QStringLiteral("无法读取活动文件")};
-    if (bytes.size() > kMaxEventFileBytes)
-        return EventFileError{path, 0, 0,
-                              QStringLiteral("活动文件太大，最多 %1 KB").arg(kMaxEventFileBytes >> 10)};
+    auto read = readWhole(path, QStringLiteral("活动文件"), kMaxEventFileBytes,
+                          QStringLiteral("%1 KB").arg(kMaxEventFileBytes >> 10));
+    if (const auto* error = std::get_if<EventFileError>(&read)) return *error;
+    const QByteArray bytes = std::get<QByteArray>(std::move(read));
     if (!validUtf8(bytes)) return EventFileError{path, 0, 0, QStringLiteral("活动文件应是 UTF-8 文本")};
     constexpr int kMaxNesting = 32;
     if (const Nesting nesting = nestingOf(bytes); nesting.depth > kMaxNesting || nesting.dots > kMaxNesting)
@@ -658,9 +663,7 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
         for (const toml::value& entry : participants->as_array()) {
             if (!entry.is_string())
                 return at(path, entry, QStringLiteral("工号应写成字符串，例如 \"0012\"，好留住开头的 0"));
-            QString number = fromUtf8(entry.as_string().str);
-            if (isStaffNumber(number) && number.size() < numberWidth)
-                number = number.rightJustified(numberWidth, QLatin1Char('0'));
+            const QString number = padded(fromUtf8(entry.as_string().str), numberWidth);
             if (const auto fault = checkNumber(number)) return at(path, entry, *fault);
             if (const auto earlier = seen.constFind(number); earlier != seen.constEnd())
                 return at(path, entry,
