@@ -126,6 +126,13 @@ bool take(const QStringList& f, JournalContents& contents) {
 
 }  // namespace
 
+bool makeJournalFolder(const QString& folder) {
+    if (QFileInfo::exists(folder)) return true;
+    if (!QDir().mkpath(folder)) return false;
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return true;
+}
+
 QByteArray journalHeader(const QDateTime& started, const QByteArray& identity, int version) {
     return line({QStringLiteral("start"), QString::number(version), started.toString(Qt::ISODateWithMs),
                  QString::fromLatin1(identity)});
@@ -218,10 +225,7 @@ bool Journal::open() {
     if (m_file.isOpen()) return true;
     if (m_path.isEmpty()) {
         // Named by the start of the event; a second start within the same second gets a number of its own.
-        const bool made = !QFileInfo::exists(m_folder);
-        if (!QDir().mkpath(m_folder)) return false;
-        // This user's alone, whatever the umask: only such a folder's journals are resumed.
-        if (made) QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!makeJournalFolder(m_folder)) return false;
         const QString stem =
             m_folder + QLatin1Char('/') + m_started.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
         for (int n = 1; n < 100 && !m_file.isOpen(); ++n) {

@@ -38,6 +38,10 @@ using JournalRecord = std::variant<draw::Stop, Cleared, Saved, CleanExit, Abando
 inline constexpr int kJournalVersion = 2;
 inline constexpr int kOldestJournalVersion = 1;
 
+// Makes the folder of the journals where it is not there yet, for this user alone whatever the umask: only
+// such a folder's journals are resumed. False if it is not there and cannot be made.
+bool makeJournalFolder(const QString& folder);
+
 // One line of a journal: a checksum, then the record's fields. Human-readable UTF-8.
 QByteArray journalLine(const JournalRecord& record);
 // The first line of a journal: the format's version, when the event started and which event it is.

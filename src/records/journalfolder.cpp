@@ -56,9 +56,7 @@ QString JournalFolder::standardPath() {
 }
 
 std::unique_ptr<QLockFile> JournalFolder::lock() const {
-    // Made for this user alone, whatever the umask: only a folder nobody else can write is trusted to resume.
-    if (!QFileInfo::exists(m_path) && QDir().mkpath(m_path))
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    makeJournalFolder(m_path);
     auto lock = lockAt(m_path + QStringLiteral("/prize-draw.lock"));
     if (!lock || lock->isLocked()) return lock;
     // The folder cannot be written (the journal says so at the first stop): the lock goes to the user's

@@ -116,8 +116,9 @@ JournalsFound Session::openJournal(const QString& folder) {
         }
         if (contents.verdict == Verdict::Unfinished) {
             if (contents.entries.isEmpty()) continue;  // nothing happened in it: nothing to resume
+            const QList<draw::Stop> stops = records::stopsOf(contents.entries);
             draw::Draw trial(m_draw.event(), m_random);
-            if (!trial.replay(records::stopsOf(contents.entries))) {
+            if (!trial.replay(stops)) {
                 reason = SetAsideReason::NotThisEvent;
             } else if (m_offered) {
                 // Older than the one offered: kept, not offered, and the operator is told.
@@ -127,7 +128,7 @@ JournalsFound Session::openJournal(const QString& folder) {
                 continue;
             } else {
                 QList<draw::Stop> winners;
-                for (const draw::Stop& stop : records::stopsOf(contents.entries))
+                for (const draw::Stop& stop : stops)
                     if (!stop.closing) winners << stop;
                 found.offer = ResumeOffer{path, contents.started, contents.winners,
                                           winners.mid(std::max<qsizetype>(0, winners.size() - 3))};
