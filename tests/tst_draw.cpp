@@ -120,7 +120,7 @@ double chiSquare(const std::vector<long>& counts, double expected) {
 draw::Event smallEvent(int size) {
     draw::Event event;
     for (int i = 1; i <= size; ++i) event.participants << QString::number(i);
-    event.prizes = {{QStringLiteral("奖"), size, Qt::red}};
+    event.prizes = {{QStringLiteral("奖"), size, Qt::red, {}}};
     event.closingEntry = QStringLiteral("完");
     return event;
 }

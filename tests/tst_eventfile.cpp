@@ -265,7 +265,7 @@ void TestEventFile::numberWidth() {
     QTemporaryDir dir;
     write(dir.filePath(QStringLiteral("staff.csv")), "工号,姓名\r\n12,王芳\r\n345,李强\r\n0678,张伟\r\n");
     const QString path = dir.filePath(QStringLiteral("event.toml"));
-    for (const QByteArray participants :
+    for (const QByteArray& participants :
          {QByteArray("\"staff.csv\""), QByteArray("[\"12\", \"345\", \"0678\"]")}) {
         write(path, "organisation = \"X\"\nnumber_width = 4\nparticipants = " + participants +
                         "\n[[prizes]]\n"
@@ -523,7 +523,7 @@ void TestEventFile::firstPickIsUniform() {
     // The first stop of many fresh events of 20 participants falls on each alike (chi-square, alpha 0.001).
     draw::Event event;
     for (int i = 1; i <= 20; ++i) event.participants << QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
-    event.prizes = {{QStringLiteral("奖"), 1, Qt::red}};
+    event.prizes = {{QStringLiteral("奖"), 1, Qt::red, {}}};
     event.closingEntry = QStringLiteral("完");
     FixedSeedRandom random(20);
     std::vector<long> counts(20);

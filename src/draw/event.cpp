@@ -26,11 +26,12 @@ constexpr const char16_t* kBuiltInNumbers[] = {
 Event Event::builtIn() {
     Event event;
     event.prizes = {
-        {QStringLiteral("纪念奖"), 20, QColor(0x00, 0xE0, 0x80)},
-        {QStringLiteral("四等奖"), 20, QColor(0x80, 0x00, 0x80)},
-        {QStringLiteral("三等奖"), 12, QColor(0x58, 0x30, 0xE0)},
-        {QStringLiteral("二等奖"), 6, QColor(0xFF, 0x00, 0xFF)},
-        {QStringLiteral("一等奖"), 1, QColor(0xFF, 0x00, 0x00)},
+        // No text colour of their own: the prize label keeps the design's blue.
+        {QStringLiteral("纪念奖"), 20, QColor(0x00, 0xE0, 0x80), {}},
+        {QStringLiteral("四等奖"), 20, QColor(0x80, 0x00, 0x80), {}},
+        {QStringLiteral("三等奖"), 12, QColor(0x58, 0x30, 0xE0), {}},
+        {QStringLiteral("二等奖"), 6, QColor(0xFF, 0x00, 0xFF), {}},
+        {QStringLiteral("一等奖"), 1, QColor(0xFF, 0x00, 0x00), {}},
     };
     event.closingEntry = QStringLiteral("完");
     for (const char16_t* number : kBuiltInNumbers) event.participants << QString::fromUtf16(number);
