@@ -36,6 +36,7 @@ public:
                 m_lines << line;
                 return true;
             }
+            bool write(const QByteArray&) override { return false; }  // tables are not saved here
             bool close() override {
                 m_fs.saved = m_lines;
                 ++m_fs.saves;

@@ -45,6 +45,19 @@ std::variant<draw::Event, draw::EventFileError> readCsv(const QByteArray& csv) {
     return draw::readParticipants(dir.filePath(QStringLiteral("staff.csv")), draw::Event{});
 }
 
+// A participants file of these bytes under this name, read from the sheet named.
+std::variant<draw::Event, draw::EventFileError> readStaff(const QString& name, const QByteArray& bytes,
+                                                          const QString& sheet = {}) {
+    QTemporaryDir dir;
+    write(dir.filePath(name), bytes);
+    return draw::readParticipants(dir.filePath(name), draw::Event{}, 0, sheet);
+}
+
+QByteArray resource(const QString& name) {
+    QFile file(QStringLiteral(":/data/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray gbk(const QString& text) {
     QStringEncoder encoder("GBK");
     return encoder.encode(text);
@@ -62,6 +75,10 @@ private slots:
     void numberWidth();
     void participantsFiles_data();
     void participantsFiles();
+    void spreadsheets_data();
+    void spreadsheets();
+    void badSpreadsheets_data();
+    void badSpreadsheets();
     void probableMistakes_data();
     void probableMistakes();
     void probableMistakesAreConfirmed();
@@ -328,6 +345,74 @@ void TestEventFile::participantsFiles() {
     const draw::Event event = std::get<draw::Event>(read);
     QCOMPARE(event.participants, numbers);
     for (int i = 0; i < numbers.size(); ++i) QCOMPARE(event.names.value(numbers.at(i)), names.at(i));
+}
+
+void TestEventFile::spreadsheets_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("sheet");
+    // The second sheet: a header of 序号, 工号, 姓名, 部门; 0012 stored as text, 0621 as the number 621 in a
+    // cell formatted 0000, 4063 as a plain number; blank rows between; a name with a space.
+    for (const char* file : {"staff-sheets.xlsx", "staff-sheets.ods"})
+        QTest::newRow(file) << QString::fromLatin1(file) << QStringLiteral("名单");
+}
+
+void TestEventFile::spreadsheets() {
+    QFETCH(QString, file);
+    QFETCH(QString, sheet);
+    const QByteArray bytes = resource(file);
+    QVERIFY(!bytes.isEmpty());
+    // Whatever the file is called: its contents say what it is.
+    for (const QString& name : {file, QStringLiteral("staff.csv")}) {
+        const auto read = readStaff(name, bytes, sheet);
+        QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
+        const draw::Event event = std::get<draw::Event>(read);
+        QCOMPARE(event.participants, (QStringList{"0012", "0621", "4063"}));
+        QCOMPARE(event.names.value(QStringLiteral("0012")), QStringLiteral("叶英"));
+        QCOMPARE(event.names.value(QStringLiteral("0621")), QStringLiteral("谢 雪"));
+        QCOMPARE(event.names.value(QStringLiteral("4063")), QStringLiteral("Zoë Smith"));
+    }
+}
+
+void TestEventFile::badSpreadsheets_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("message");
+    const QByteArray xlsx = resource(QStringLiteral("staff-sheets.xlsx"));
+    const QString saveAsCsv = QStringLiteral("请在电子表格里把它另存为“CSV UTF-8”再试");
+    QTest::newRow("the list on another sheet than the first")
+        << xlsx << QString()
+        << QStringLiteral(
+               "第 1 行：第一行既不是工号，也不是表头：“名单在第二张表”。表头要有一列叫“工号”（或“编号”"
+               "“number”），一列叫“姓名”（或“name”）（读的是第一张工作表“说明”；名单在别的表时，在活动"
+               "文件里写 sheet = \"表名\"）");
+    QTest::newRow("no such sheet") << resource(QStringLiteral("staff-sheets.ods")) << QStringLiteral("员工")
+                                   << QStringLiteral("表格里没有叫“员工”的工作表，有的是：说明、名单");
+    QTest::newRow("Excel 97-2003") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1").append(504, '\0')
+                                   << QString()
+                                   << QStringLiteral(
+                                          "这是 Excel 97-2003 的旧格式（.xls），读不了：请在电子表格里把它"
+                                          "另存为 .xlsx，或另存为“CSV UTF-8”");
+    QTest::newRow("cut short") << xlsx.left(xlsx.size() / 2) << QString()
+                               << QStringLiteral("这不是电子表格文件，也不是文本文件：") + saveAsCsv;
+    QByteArray spoilt = xlsx;
+    const qsizetype sheetData = spoilt.indexOf("xl/worksheets/sheet2.xml") + 40;
+    for (qsizetype i = sheetData; i < sheetData + 64; ++i) spoilt[i] = char(spoilt[i] ^ 0x5A);
+    QTest::newRow("damaged inside") << spoilt << QStringLiteral("名单")
+                                    << QStringLiteral("表格文件已损坏，读不了：") + saveAsCsv;
+    QTest::newRow("a sheet named for a text file") << QByteArray("0012,王芳\n") << QStringLiteral("名单")
+                                                   << QStringLiteral("参与者文件不是电子表格，用不着“sheet”");
+}
+
+void TestEventFile::badSpreadsheets() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, sheet);
+    QFETCH(QString, message);
+    const auto read = readStaff(QStringLiteral("staff.xlsx"), bytes, sheet);
+    QVERIFY(std::holds_alternative<draw::EventFileError>(read));
+    const QString said = std::get<draw::EventFileError>(read).message();
+    QVERIFY2(said.endsWith(QStringLiteral("staff.xlsx，") + message) ||
+                 said.endsWith(QStringLiteral("staff.xlsx：") + message),
+             qPrintable(said));
 }
 
 void TestEventFile::probableMistakes_data() {

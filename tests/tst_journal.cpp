@@ -148,8 +148,9 @@ void TestJournal::readsBackWhatWasWritten() {
     records::Journal journal(dir.path(), kIdentity, kStarted);
     QCOMPARE(journal.fileName(), QString());  // made with the first record, not before
     const QString strange = QStringLiteral("/名单/a\tb\\c\nd\r.txt");
+    const QDateTime stopped = kStarted.addSecs(70);
     const QList<records::JournalRecord> records{
-        draw::Stop{1, QStringLiteral("纪念奖"), QStringLiteral("0012")},
+        draw::Stop{1, QStringLiteral("纪念奖"), QStringLiteral("0012"), false, stopped},
         records::Cleared{},
         records::Saved{strange},
         records::Abandoned{QStringLiteral("2026-12-18_19-00-00.journal.not-resumed"), 12},
@@ -163,10 +164,10 @@ void TestJournal::readsBackWhatWasWritten() {
     QCOMPARE(contents.verdict, Verdict::Unfinished);
     QCOMPARE(contents.started, kStarted);
     QCOMPARE(contents.entries,
-             (QList<records::Entry>{draw::Stop{1, QStringLiteral("纪念奖"), QStringLiteral("0012")},
-                                    records::Cleared{},
-                                    draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("ab C9")},
-                                    draw::Stop{3, QStringLiteral("完"), QString(), true}}));
+             (QList<records::Entry>{
+                 draw::Stop{1, QStringLiteral("纪念奖"), QStringLiteral("0012"), false, stopped},
+                 records::Cleared{}, draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("ab C9")},
+                 draw::Stop{3, QStringLiteral("完"), QString(), true}}));
     QCOMPARE(contents.saveFileName, strange);
     QCOMPARE(contents.abandoned,
              (QList<records::Abandoned>{{QStringLiteral("2026-12-18_19-00-00.journal.not-resumed"), 12}}));
@@ -177,7 +178,8 @@ void TestJournal::readsBackWhatWasWritten() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), 8);
-    QVERIFY(lines.at(1).endsWith("stop\t1\t纪念奖\t0012"));
+    QVERIFY(
+        lines.at(1).endsWith("stop\t1\t纪念奖\t0012\t" + QByteArray::number(stopped.toMSecsSinceEpoch())));
     file.close();
 
     QVERIFY(journal.record(records::CleanExit{}));
@@ -213,8 +215,8 @@ void TestJournal::damaged_data() {
         << whole + records::journalLine(records::CleanExit{}) + stopLine(4, "9155") + stopLine(5, "6352")
         << Verdict::Damaged << 0 << 6;
     QTest::newRow("an unknown version")
-        << records::journalHeader(kStarted, kIdentity, 3) + lines.mid(1).join() << Verdict::OtherVersion << 0
-        << 0;
+        << records::journalHeader(kStarted, kIdentity, records::kJournalVersion + 1) + lines.mid(1).join()
+        << Verdict::OtherVersion << 0 << 0;
     QTest::newRow("the version before, without abandoned draws")
         << records::journalHeader(kStarted, kIdentity, 1) + lines.mid(1).join() << Verdict::Unfinished << 3
         << 0;

@@ -4,12 +4,16 @@
 #include "modal.h"
 #include "platform/gbk.h"
 #include "platform/qtdialogs.h"
+#include "platform/ziparchive.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using platform::Answer;
@@ -26,6 +30,8 @@ private slots:
     void realMessageBoxAnswers();
     void fileDialogSettings();
     void qtSpeaksChinese();
+    void zipArchives();
+    void zipArchivesUnpackNoMoreThanTheLimit();
 };
 
 void TestPlatform::gbkLines_data() {
@@ -149,6 +155,62 @@ int main(int argc, char** argv) {
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     TestPlatform test;
     return QTest::qExec(&test, argc, argv);
+}
+
+void TestPlatform::zipArchives() {
+    using platform::ZipArchive;
+    const QByteArray big = QByteArray("工号,姓名\r\n").repeated(5000);
+    const QByteArray zip =
+        ZipArchive::write({{QStringLiteral("mimetype"), "text/plain"}, {QStringLiteral("xl/表.xml"), big}});
+    QVERIFY(zip.size() < big.size() / 10);  // compressed
+    // Unzip, which is not this program, reads what it wrote.
+    if (const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip")); !unzip.isEmpty()) {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("a.zip")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(zip) == zip.size());
+        file.close();
+        QProcess process;
+        process.start(unzip, {QStringLiteral("-tq"), file.fileName()});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 0);
+    }
+    const auto archive = ZipArchive::read(zip);
+    QVERIFY(archive);
+    QCOMPARE(std::get<QByteArray>(archive->entry(QStringLiteral("xl/表.xml"), big.size())), big);
+    QCOMPARE(std::get<QByteArray>(archive->entry(QStringLiteral("mimetype"), 100)), QByteArray("text/plain"));
+    QCOMPARE(std::get<ZipArchive::Fault>(archive->entry(QStringLiteral("表.xml"), 100)),
+             ZipArchive::Fault::Missing);
+
+    // A changed byte of the packed data fails the checksum or the unpacking; a file cut short has no
+    // directory.
+    const qsizetype packed = zip.indexOf("xl/") + 20;
+    const qsizetype checksum = zip.lastIndexOf("PK\x01\x02") + 16;
+    for (const qsizetype at : {packed, checksum}) {
+        QByteArray spoilt = zip;
+        spoilt[at] = char(spoilt[at] ^ 1);
+        QCOMPARE(std::get<ZipArchive::Fault>(
+                     ZipArchive::read(spoilt)->entry(QStringLiteral("xl/表.xml"), big.size())),
+                 ZipArchive::Fault::Damaged);
+    }
+    QVERIFY(!ZipArchive::read(zip.left(zip.size() - 10)));
+    QVERIFY(!ZipArchive::read(QByteArray("PK\x05\x06")));
+    QVERIFY(!ZipArchive::read(QByteArray()));
+}
+
+void TestPlatform::zipArchivesUnpackNoMoreThanTheLimit() {
+    using platform::ZipArchive;
+    // Sizes in the archive's headers are not trusted: an entry that says it is small is unpacked only as
+    // far as the limit, whatever it says.
+    QByteArray zip = ZipArchive::write({{QStringLiteral("a"), QByteArray(1 << 20, 'x')}});
+    for (const QByteArray& header : {QByteArray("PK\x03\x04"), QByteArray("PK\x01\x02")}) {
+        const qsizetype at = zip.indexOf(header) + (header.endsWith('\x04') ? 22 : 24);
+        zip.replace(at, 4, QByteArray("\x10\0\0\0", 4));  // 16 bytes, it says
+    }
+    const auto archive = ZipArchive::read(zip);
+    QVERIFY(archive);
+    QCOMPARE(std::get<ZipArchive::Fault>(archive->entry(QStringLiteral("a"), 1000)),
+             ZipArchive::Fault::TooLarge);
+    QCOMPARE(std::get<QByteArray>(archive->entry(QStringLiteral("a"), 1 << 20)).size(), 1 << 20);
 }
 
 #include "tst_platform.moc"

@@ -1,5 +1,7 @@
 #include "eventfile.h"
 
+#include "spreadsheet.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -512,25 +514,17 @@ QString EventFileError::message() const {
     return where + QStringLiteral("：") + what;
 }
 
-std::variant<Event, EventFileError> readParticipants(const QString& path, Event event, int numberWidth) {
-    auto read = readWhole(path, QStringLiteral("参与者文件"), kMaxParticipantsFileBytes,
-                          QStringLiteral("%1 MB").arg(kMaxParticipantsFileBytes >> 20));
-    if (const auto* error = std::get_if<EventFileError>(&read)) return *error;
-    const QByteArray bytes = std::get<QByteArray>(std::move(read));
+namespace {
+
+// The rows of a participants file of text: one a line, fields separated by tabs or commas, quoted as
+// spreadsheets quote. Empty lines are no rows.
+std::variant<QList<SheetRow>, EventFileError> textRows(const QString& path, const QByteArray& bytes) {
     if (bytes.contains('\0')) return EventFileError{path, 0, 0, QStringLiteral("参与者文件不是文本文件")};
     auto text = participantsText(path, bytes);
     if (const auto* error = std::get_if<EventFileError>(&text)) return *error;
     const QStringList lines = std::get<QString>(text).split(QLatin1Char('\n'));
-
-    QHash<QString, int> seen;  // staff number -> the line it was on
-    seen.reserve(lines.size());
-    QStringList participants;
-    participants.reserve(lines.size());
-    QList<int> lineOf;  // of each participant
-    lineOf.reserve(lines.size());
-    QList<int> fullWidth;  // lines whose numbers were written in full-width digits or letters
-    QHash<QString, QString> names;
-    std::optional<Columns> columns;  // from the first line on
+    QList<SheetRow> rows;
+    rows.reserve(lines.size());
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines.at(i);
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
@@ -540,48 +534,99 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
                 return EventFileError{path, i + 1, 0, QStringLiteral("参与者文件不是文本文件")};
         }
         const QChar separator = line.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(',');
-        const auto row = fields(line, separator);
+        auto row = fields(line, separator);
         if (!row) return EventFileError{path, i + 1, 0, QStringLiteral("引号没有配对")};
-        // The first line may name the columns: the staff number's, the name's, and others, which are left
+        rows << SheetRow{i + 1, std::move(*row)};
+    }
+    return rows;
+}
+
+bool hasControl(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+}  // namespace
+
+std::variant<Event, EventFileError> readParticipants(const QString& path, Event event, int numberWidth,
+                                                     const QString& sheet) {
+    auto read = readWhole(path, QStringLiteral("参与者文件"), kMaxParticipantsFileBytes,
+                          QStringLiteral("%1 MB").arg(kMaxParticipantsFileBytes >> 20));
+    if (const auto* error = std::get_if<EventFileError>(&read)) return *error;
+    const QByteArray bytes = std::get<QByteArray>(std::move(read));
+    std::variant<QList<SheetRow>, EventFileError> found = QList<SheetRow>();
+    QString otherSheets;  // said where the first row is wrong: the list may be on another sheet
+    if (spreadsheetKind(bytes) == SpreadsheetKind::None) {
+        if (!sheet.isEmpty())
+            return EventFileError{path, 0, 0, QStringLiteral("参与者文件不是电子表格，用不着“sheet”")};
+        found = textRows(path, bytes);
+    } else if (auto spreadsheet = readSpreadsheet(bytes, sheet, kMaxParticipants + 1);
+               const auto* error = std::get_if<QString>(&spreadsheet)) {
+        return EventFileError{path, 0, 0, *error};
+    } else {
+        Sheet& read = std::get<Sheet>(spreadsheet);
+        if (read.sheets > 1 && sheet.isEmpty())
+            otherSheets = QStringLiteral(
+                              "（读的是第一张工作表“%1”；名单在别的表时，在活动文件里写"
+                              " sheet = \"表名\"）")
+                              .arg(excerpt(read.name));
+        found = std::move(read.rows);
+    }
+    if (const auto* error = std::get_if<EventFileError>(&found)) return *error;
+    const QList<SheetRow> rows = std::get<QList<SheetRow>>(std::move(found));
+
+    QHash<QString, int> seen;  // staff number -> the line it was on
+    seen.reserve(rows.size());
+    QStringList participants;
+    participants.reserve(rows.size());
+    QList<int> lineOf;  // of each participant
+    lineOf.reserve(rows.size());
+    QList<int> fullWidth;  // lines whose numbers were written in full-width digits or letters
+    QHash<QString, QString> names;
+    std::optional<Columns> columns;  // from the first row on
+    for (const SheetRow& row : rows) {
+        const int line = row.row;
+        // The first row may name the columns: the staff number's, the name's, and others, which are left
         // alone. Without one, the staff number is first and the name second.
         const bool first = !columns;
         if (first) {
-            columns = headerColumns(*row);
+            columns = headerColumns(row.cells);
             if (columns) continue;
             columns = Columns{};
         }
-        QString number = row->value(columns->number);
+        QString number = row.cells.value(columns->number).trimmed();
         // Full-width digits and letters, as a Chinese input method types them, are the staff number's own.
         if (const QString halfWidth = number.normalized(QString::NormalizationForm_KC);
             halfWidth != number && isStaffNumber(halfWidth)) {
             number = halfWidth;
-            fullWidth << i + 1;
+            fullWidth << line;
         }
         if (first && !isStaffNumber(number))
-            return EventFileError{path, i + 1, 0,
+            return EventFileError{path, line, 0,
                                   QStringLiteral("第一行既不是工号，也不是表头：“%1”。表头要有一列叫“工号”"
-                                                 "（或“编号”“number”），一列叫“姓名”（或“name”）")
-                                      .arg(excerpt(line))};
+                                                 "（或“编号”“number”），一列叫“姓名”（或“name”）%2")
+                                      .arg(excerpt(row.cells.join(QLatin1Char(','))), otherSheets)};
         number = padded(number, numberWidth);
-        if (const auto fault = checkNumber(number)) return EventFileError{path, i + 1, 0, *fault};
+        if (const auto fault = checkNumber(number)) return EventFileError{path, line, 0, *fault};
         if (const auto earlier = seen.constFind(number); earlier != seen.constEnd() && !number.isEmpty())
-            return EventFileError{path, i + 1, 0,
-                                  QStringLiteral("工号“%1”出现了两次：第 %2 行和第 %3 行")
-                                      .arg(number)
-                                      .arg(*earlier)
-                                      .arg(i + 1)};
-        seen.insert(number, i + 1);
+            return EventFileError{
+                path, line, 0,
+                QStringLiteral("工号“%1”出现了两次：第 %2 行和第 %3 行").arg(number).arg(*earlier).arg(line)};
+        seen.insert(number, line);
         participants << number;
-        lineOf << i + 1;
-        if (const QString name = row->value(columns->name); !name.isEmpty()) {
+        lineOf << line;
+        if (const QString name = row.cells.value(columns->name).trimmed(); !name.isEmpty()) {
             if (name.size() > kMaxNameLength)
                 return EventFileError{
-                    path, i + 1, 0,
+                    path, line, 0,
                     QStringLiteral("姓名“%1”太长，最多 %2 个字符").arg(excerpt(name)).arg(kMaxNameLength)};
+            if (hasControl(name))
+                return EventFileError{
+                    path, line, 0, QStringLiteral("姓名“%1”里有换行：请把它写在一行里").arg(excerpt(name))};
             names.insert(number, name);
         }
         if (participants.size() > kMaxParticipants)
-            return EventFileError{path, i + 1, 0,
+            return EventFileError{path, line, 0,
                                   QStringLiteral("参与者太多，最多 %1 人").arg(kMaxParticipants)};
     }
     if (participants.isEmpty()) return EventFileError{path, 0, 0, QStringLiteral("参与者文件里没有一个工号")};
@@ -627,6 +672,7 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
     std::optional<toml::value> participants;
     std::optional<toml::value> prizes;
     int numberWidth = 0;  // staff numbers shorter than this get leading zeros
+    QString sheet;        // of a spreadsheet: the sheet to read; the first where none is named
     for (const auto& [key, value] : root.as_table()) {
         if (key == "organisation" || key == "title" || key == "subtitle") {
             auto text = caption(path, value, key.c_str(), kMaxCaptionLength);
@@ -638,6 +684,10 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
             participants = value;
         } else if (key == "prizes") {
             prizes = value;
+        } else if (key == "sheet") {
+            auto name = caption(path, value, key.c_str(), kMaxCaptionLength * 2);
+            if (auto* error = std::get_if<EventFileError>(&name)) return *error;
+            sheet = std::get<QString>(name);
         } else if (key == "number_width") {
             if (!value.is_integer() || value.as_integer() < 1 || value.as_integer() > kMaxNumberLength)
                 return at(path, value,
@@ -655,10 +705,12 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
     if (participants->is_string()) {
         const QString name = fromUtf8(participants->as_string().str);
         const QString beside = QFileInfo(path).dir().filePath(name);
-        auto read = readParticipants(QDir::isAbsolutePath(name) ? name : beside, event, numberWidth);
+        auto read = readParticipants(QDir::isAbsolutePath(name) ? name : beside, event, numberWidth, sheet);
         if (auto* error = std::get_if<EventFileError>(&read)) return *error;
         event = std::get<Event>(std::move(read));
     } else if (participants->is_array()) {
+        if (!sheet.isEmpty())
+            return EventFileError{path, 0, 0, QStringLiteral("“sheet”只用于电子表格的参与者文件")};
         QHash<QString, const toml::value*> seen;
         for (const toml::value& entry : participants->as_array()) {
             if (!entry.is_string())

@@ -35,10 +35,12 @@ inline constexpr int kMaxParticipants = 1000000;
 std::variant<Event, EventFileError> loadEventFile(const QString& path);
 
 // Reads a participants file: one participant a line, a staff number and optionally a name, separated by a
-// comma or a tab, quoted as spreadsheets quote; UTF-8 (with or without a byte-order mark) or GBK. A first
-// line that names the columns (工号 or 编号 or number, 姓名 or name, and any others, which are left alone)
-// picks them; without one the staff number is first and the name second. Staff numbers shorter than
-// numberWidth get leading zeros.
-std::variant<Event, EventFileError> readParticipants(const QString& path, Event event, int numberWidth = 0);
+// comma or a tab, quoted as spreadsheets quote; UTF-8 (with or without a byte-order mark) or GBK. Or a
+// spreadsheet (.xlsx, .ods), a row a participant, from the named sheet or the first. A first line that
+// names the columns (工号 or 编号 or number, 姓名 or name, and any others, which are left alone) picks them;
+// without one the staff number is first and the name second. Staff numbers shorter than numberWidth get
+// leading zeros.
+std::variant<Event, EventFileError> readParticipants(const QString& path, Event event, int numberWidth = 0,
+                                                     const QString& sheet = {});
 
 }  // namespace draw

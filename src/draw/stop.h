@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace draw {
@@ -10,6 +11,7 @@ struct Stop {
     QString prize;         // the prize drawn there; at the closing stop, the closing entry
     QString number;        // the number the display froze on, which left the pool
     bool closing = false;  // the stop that ends the event: its number wins nothing
+    QDateTime at = {};     // when it was recorded; unknown for stops of journals from before times were kept
 
     bool operator==(const Stop&) const = default;
 };

@@ -62,6 +62,11 @@ public:
         return !m_failed;
     }
 
+    bool write(const QByteArray& bytes) override {
+        if (m_temp.write(bytes) != bytes.size()) m_failed = true;
+        return !m_failed;
+    }
+
     bool close() override {
         // Every write, the flush and the sync are checked: a full disk can leave a short file behind writes
         // that each seemed to succeed.

@@ -100,12 +100,19 @@ using Verdict = JournalContents::Verdict;
 // Takes one record into the contents; false if the line is no record this version writes.
 bool take(const QStringList& f, JournalContents& contents) {
     const QString& kind = f.at(0);
-    if ((kind == QLatin1String("stop") || kind == QLatin1String("end")) && f.size() == 4) {
+    // Stops carry the time they were recorded from version 3 on, as milliseconds since 1970 UTC.
+    if ((kind == QLatin1String("stop") || kind == QLatin1String("end")) && (f.size() == 4 || f.size() == 5)) {
         bool number = false;
         const int position = f.at(1).toInt(&number);
         if (!number || position < 1) return false;
+        QDateTime at;
+        if (f.size() == 5 && !f.at(4).isEmpty()) {
+            const qint64 ms = f.at(4).toLongLong(&number);
+            if (!number) return false;
+            at = QDateTime::fromMSecsSinceEpoch(ms);
+        }
         const bool closing = kind == QLatin1String("end");
-        contents.entries << draw::Stop{position, f.at(2), f.at(3), closing};
+        contents.entries << draw::Stop{position, f.at(2), f.at(3), closing, at};
         contents.winners += closing ? 0 : 1;
     } else if (kind == QLatin1String("clear") && f.size() == 1) {
         contents.entries << Cleared{};
@@ -141,7 +148,8 @@ QByteArray journalHeader(const QDateTime& started, const QByteArray& identity, i
 QByteArray journalLine(const JournalRecord& record) {
     if (const auto* stop = std::get_if<draw::Stop>(&record))
         return line({stop->closing ? QStringLiteral("end") : QStringLiteral("stop"),
-                     QString::number(stop->position), stop->prize, stop->number});
+                     QString::number(stop->position), stop->prize, stop->number,
+                     stop->at.isValid() ? QString::number(stop->at.toMSecsSinceEpoch()) : QString()});
     if (std::holds_alternative<Cleared>(record)) return line({QStringLiteral("clear")});
     if (const auto* saved = std::get_if<Saved>(&record))
         return line({QStringLiteral("save"), saved->fileName});

@@ -35,7 +35,7 @@ using JournalRecord = std::variant<draw::Stop, Cleared, Saved, CleanExit, Abando
 
 // The version of the journal's format that this program writes, and the oldest it reads (version 1 had no
 // record of an abandoned draw).
-inline constexpr int kJournalVersion = 2;
+inline constexpr int kJournalVersion = 3;
 inline constexpr int kOldestJournalVersion = 1;
 
 // Makes the folder of the journals where it is not there yet, for this user alone whatever the umask: only

@@ -73,7 +73,8 @@ Session::~Session() = default;
 
 draw::Draw::Outcome Session::click() {
     draw::Draw::Outcome outcome = m_draw.click();
-    if (const auto* stop = std::get_if<draw::Stop>(&outcome)) {
+    if (auto* stop = std::get_if<draw::Stop>(&outcome)) {
+        stop->at = QDateTime::currentDateTime();
         record(*stop);
         m_winnerList.append(*stop);
     }

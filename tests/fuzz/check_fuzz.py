@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""Mutated event files and participants files through `prize-draw --check`: every one ends with status 0 or
+"""Mutated event files and participants files (text and spreadsheets) through `prize-draw --check`: every one ends with status 0 or
 2 within seconds, and no sanitizer speaks. Usage: check_fuzz.py PROGRAM EXAMPLES_DIR CASES [SEED]
 
 A case that fails is kept in a folder of its own, named in the output, with the command that repeats it."""
 
 import concurrent.futures
+import io
 import os
 import random
 import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 TOKENS = [b"[", b"]", b"{", b"}", b'"', b"'", b'"""', b"=", b",", b"\n", b"\r\n", b"\t", b"#", b".", b"\\",
           b"[[prizes]]\n", b"name = ", b"count = ", b"colour = ", b"number_width = ", b"participants = ",
@@ -48,6 +50,35 @@ def mutate(data: bytes, rng: random.Random) -> bytes:
     return bytes(data)
 
 
+XML_TOKENS = [b"<", b">", b"</c>", b"<row>", b"</row>", b'<c t="s"><v>99999</v></c>', b'<c r="XFD1"><v>1</v></c>',
+              b'<v>1e308</v>', b'<v>-0</v>', b"<si><t>", b"&amp;", b"&#0;", b"&unknown;", b'r="A0"',
+              b'table:number-rows-repeated="100000000"', b'table:number-columns-repeated="100000000"',
+              b'<table:table-row><table:table-cell><text:p>0012</text:p></table:table-cell></table:table-row>',
+              b'<!DOCTYPE x [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;">]>', b"\x00"]
+
+
+def mutate_spreadsheet(data: bytes, rng: random.Random) -> bytes:
+    """A spreadsheet with one of its XML parts mutated, zipped again; now and then its zip bytes instead."""
+    if rng.random() < 0.2:
+        return mutate(data, rng)
+    with zipfile.ZipFile(io.BytesIO(data)) as source:
+        parts = {info.filename: source.read(info) for info in source.infolist()}
+    name = rng.choice([n for n in parts if n.endswith(".xml")])
+    xml = bytearray(parts[name])
+    for _ in range(rng.randint(1, 4)):
+        at = rng.randint(0, len(xml))
+        if rng.random() < 0.5:
+            xml[at:at] = rng.choice(XML_TOKENS) * rng.choice([1, 1, 50, 5000])
+        else:
+            del xml[at:at + rng.randint(1, 200)]
+    parts[name] = bytes(xml)
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as target:
+        for part_name, contents in parts.items():
+            target.writestr(part_name, contents)
+    return out.getvalue()
+
+
 def seeds(examples: str):
     with open(os.path.join(examples, "staff-party.draw.toml"), "rb") as f:
         event = f.read()
@@ -57,17 +88,26 @@ def seeds(examples: str):
               b'[[prizes]]\nname = "A"\ncount = 2\n')
     gbk = staff.decode("utf-8-sig").encode("gbk", errors="replace")
     header = "序号,姓名,部门,工号\r\n1,王芳,研发,0012\r\n2,李强,财务,0345\r\n3,,行政,A017\r\n".encode()
-    return [event, inline], [staff, gbk, header]
+    data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+    sheets = []
+    for name in ("staff-sheets.xlsx", "staff-sheets.ods"):
+        with open(os.path.join(data, name), "rb") as f:
+            sheets.append(f.read())
+    return [event, inline], [staff, gbk, header], sheets
 
 
-def run_case(program: str, case: int, seed: int, events, lists) -> tuple[int, str | None]:
+def run_case(program: str, case: int, seed: int, events, lists, sheets) -> tuple[int, str | None]:
     rng = random.Random(seed * 1_000_003 + case)
     event = rng.choice(events)
-    staff = rng.choice(lists)
+    if rng.random() < 0.3:
+        staff = mutate_spreadsheet(rng.choice(sheets), rng)
+        event = event.replace(b"\n[[prizes]]", b'\nsheet = "\xe5\x90\x8d\xe5\x8d\x95"\n[[prizes]]', 1)  # 名单
+    else:
+        staff = rng.choice(lists)
+        if rng.random() < 0.6:
+            staff = mutate(staff, rng)
     if rng.random() < 0.6:
         event = mutate(event, rng)
-    if rng.random() < 0.6:
-        staff = mutate(staff, rng)
     folder = tempfile.mkdtemp(prefix="prize-draw-fuzz-")
     with open(os.path.join(folder, "event.draw.toml"), "wb") as f:
         f.write(event)
@@ -92,9 +132,9 @@ def run_case(program: str, case: int, seed: int, events, lists) -> tuple[int, st
 def main() -> int:
     program, examples, cases = sys.argv[1], sys.argv[2], int(sys.argv[3])
     seed = int(sys.argv[4]) if len(sys.argv) > 4 else 1
-    events, lists = seeds(examples)
+    events, lists, sheets = seeds(examples)
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        results = list(pool.map(lambda c: run_case(program, c, seed, events, lists), range(cases)))
+        results = list(pool.map(lambda c: run_case(program, c, seed, events, lists, sheets), range(cases)))
     faults = [fault for _, fault in results if fault]
     for fault in faults:
         print("FAIL:", fault)

@@ -12,6 +12,11 @@ public:
         return m_file->writeLine(line);
     }
 
+    bool write(const QByteArray& bytes) override {
+        if (++m_line == m_failAtLine) return false;  // a piece counts as a line
+        return m_file->write(bytes);
+    }
+
     bool close() override { return !m_failClose && m_file->close(); }
 
 private:
