@@ -1,5 +1,6 @@
 // Saving, clearing and leaving, driven through the window's buttons with scripted dialogs.
 
+#include "draw/spreadsheet.h"
 #include "faultyfilesystem.h"
 #include "modal.h"
 #include "rigs.h"
@@ -66,6 +67,7 @@ private slots:
     void saveScenarios_data();
     void saveScenarios();
     void saveDialogSettings();
+    void resultsTables();
     void clearing_data();
     void clearing();
     void leaving_data();
@@ -194,7 +196,55 @@ void TestRecords::saveDialogSettings() {
     QCOMPARE(shown.fileName, QStringLiteral("抽奖名单"));
     QCOMPARE(shown.filter, QStringLiteral("*.txt"));
     QCOMPARE(shown.defaultExtension, QString());
+    QCOMPARE(shown.otherFilters, QStringList());  // the built-in event saves its text file only
+    QVERIFY(!shown.extensionFromFilter);
     QVERIFY(rig.dialogs.boxes.empty());  // a cancelled dialog shows nothing
+}
+
+void TestRecords::resultsTables() {
+    draw::Event event = draw::Event::builtIn();
+    event.sourceName = QStringLiteral("party.draw.toml");
+    event.participants = QStringList{"0012", "0345", "A017", "0999"};
+    event.names = {{"0012", "叶英"}, {"0345", "Li, \"Qiang\""}, {"A017", "=1+1"}};
+    event.otherColumns = QStringList{"部门"};
+    event.otherCells = {{"0012", {"财务部"}}, {"0345", {"研发部"}}};
+    SessionRig<platform::DiskFileSystem> rig(1, event);
+    const QDateTime evening(QDate(2026, 12, 18), QTime(19, 30, 5));
+    auto& list = rig.session.winnerList();
+    list.append({1, QStringLiteral("纪念奖"), QStringLiteral("0012"), false, evening});
+    list.append({2, QStringLiteral("纪念奖"), QStringLiteral("0345"), false, evening.addSecs(61)});
+    list.clear();
+    list.append({3, QStringLiteral("一等奖"), QStringLiteral("A017"), false, evening.addSecs(3600)});
+    list.append({4, QStringLiteral("完"), QStringLiteral("0999"), true, evening.addSecs(3700)});
+
+    QTemporaryDir dir;
+    rig.dialogs.files = {dir.filePath(QStringLiteral("结果.csv")), dir.filePath(QStringLiteral("结果.xlsx"))};
+    QVERIFY(rig.session.save());
+    const auto& shown = rig.dialogs.fileDialogs.front();
+    QCOMPARE(shown.otherFilters, (QStringList{QStringLiteral("CSV UTF-8 表格 (*.csv)"),
+                                              QStringLiteral("Excel 工作簿 (*.xlsx)")}));
+    QVERIFY(shown.extensionFromFilter);
+    // Every winner of the evening, the cleared ones marked; quoted where a field needs it, and a name that a
+    // spreadsheet would run as a formula kept as text.
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("结果.csv"))),
+             QStringLiteral("\uFEFF序号,奖项,工号,姓名,部门,抽出时间,备注\r\n"
+                            "1,纪念奖,0012,叶英,财务部,2026-12-18 19:30:05,已从屏幕上清空\r\n"
+                            "2,纪念奖,0345,\"Li, \"\"Qiang\"\"\",研发部,2026-12-18 19:31:06,已从屏幕上清空\r\n"
+                            "3,一等奖,A017,'=1+1,,2026-12-18 20:30:05,\r\n")
+                 .toUtf8());
+
+    // The workbook, read back as a spreadsheet reads it (LibreOffice reads the same cells).
+    rig.session.commands().saveFileName.clear();
+    QVERIFY(rig.session.save());
+    const auto sheet = draw::readSpreadsheet(readAll(dir.filePath(QStringLiteral("结果.xlsx"))), {}, 100);
+    QVERIFY(std::holds_alternative<draw::Sheet>(sheet));
+    QCOMPARE(std::get<draw::Sheet>(sheet).name, QStringLiteral("获奖名单"));
+    QCOMPARE(std::get<draw::Sheet>(sheet).rows,
+             (QList<draw::SheetRow>{
+                 {1, {"序号", "奖项", "工号", "姓名", "部门", "抽出时间", "备注"}},
+                 {2, {"1", "纪念奖", "0012", "叶英", "财务部", "2026-12-18 19:30:05", "已从屏幕上清空"}},
+                 {3, {"2", "纪念奖", "0345", "Li, \"Qiang\"", "研发部", "2026-12-18 19:31:06", "已从屏幕上清空"}},
+                 {4, {"3", "一等奖", "A017", "=1+1", "", "2026-12-18 20:30:05", ""}}}));
 }
 
 void TestRecords::clearing_data() {

@@ -34,6 +34,10 @@ struct Event {
     QString closingEntry;
     QStringList participants;
     QHash<QString, QString> names;  // a participant's name, where the event gives one
+    // The participants file's other columns under a header (部门 and the like), kept for the results table:
+    // their header, and each participant's cells.
+    QStringList otherColumns;
+    QHash<QString, QStringList> otherCells;
 
     // The captions of the banner, where the event gives its own: the organiser, the title, the subtitle.
     QString organisation, title, subtitle;

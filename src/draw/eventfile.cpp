@@ -584,6 +584,7 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
     QList<int> fullWidth;  // lines whose numbers were written in full-width digits or letters
     QHash<QString, QString> names;
     std::optional<Columns> columns;  // from the first row on
+    QList<int> otherColumns;         // named in the header, neither the number nor the name
     for (const SheetRow& row : rows) {
         const int line = row.row;
         // The first row may name the columns: the staff number's, the name's, and others, which are left
@@ -591,7 +592,13 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
         const bool first = !columns;
         if (first) {
             columns = headerColumns(row.cells);
-            if (columns) continue;
+            if (columns) {
+                for (int i = 0; i < row.cells.size(); ++i)
+                    if (i != columns->number && i != columns->name && !row.cells.at(i).trimmed().isEmpty())
+                        otherColumns << i;
+                for (const int i : otherColumns) event.otherColumns << excerpt(row.cells.at(i).trimmed());
+                continue;
+            }
             columns = Columns{};
         }
         QString number = row.cells.value(columns->number).trimmed();
@@ -624,6 +631,11 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
                 return EventFileError{
                     path, line, 0, QStringLiteral("姓名“%1”里有换行：请把它写在一行里").arg(excerpt(name))};
             names.insert(number, name);
+        }
+        if (!otherColumns.isEmpty()) {
+            QStringList cells;
+            for (const int i : otherColumns) cells << excerpt(row.cells.value(i).trimmed());
+            event.otherCells.insert(number, cells);
         }
         if (participants.size() > kMaxParticipants)
             return EventFileError{path, line, 0,

@@ -30,9 +30,12 @@ struct FileDialogSettings {
     QString title;
     QString fileName;  // suggested name
     QString filter;    // a bare pattern such as "*.txt"
+    QStringList otherFilters;  // offered after it, such as "CSV UTF-8 (*.csv)"
     int initialFilter = 0;
     QString initialDirectory;
     QString defaultExtension;  // empty: nothing is added to a typed name
+    // A name typed without an extension gets the chosen filter's (instead of defaultExtension).
+    bool extensionFromFilter = false;
 };
 
 // Everything modal that the handlers show. The program uses the Qt implementation; tests script the answers.

@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTranslator>
 
 namespace platform {
@@ -99,11 +100,19 @@ std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings&
     const bool save = settings.type == FileDialogType::Save;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    const QStringList filters{settings.filter};
+    const QStringList filters = QStringList{settings.filter} + settings.otherFilters;
     dialog->setNameFilters(filters);
     if (settings.initialFilter >= 0 && settings.initialFilter < filters.size())
         dialog->selectNameFilter(filters.at(settings.initialFilter));
     dialog->setDefaultSuffix(settings.defaultExtension);
+    if (settings.extensionFromFilter) {
+        const auto takeExtension = [dialog = dialog.get()](const QString& filter) {
+            static const QRegularExpression kExtension(QStringLiteral("\\*\\.(\\w+)"));
+            dialog->setDefaultSuffix(kExtension.match(filter).captured(1));
+        };
+        takeExtension(dialog->selectedNameFilter());
+        QObject::connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(), takeExtension);
+    }
     dialog->selectFile(settings.fileName);
     dialog->setWindowModality(Qt::ApplicationModal);
     // Qt's own dialog on every system: the same on Linux and Windows, in Chinese, and it hands over a name

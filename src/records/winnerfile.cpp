@@ -13,4 +13,9 @@ bool writeWinnerList(platform::FileSystem& files, const QString& fileName, const
     return file->close();
 }
 
+bool writeWholeFile(platform::FileSystem& files, const QString& fileName, const QByteArray& bytes) {
+    const auto file = files.openForRewriting(fileName);
+    return file && file->write(bytes) && file->close();
+}
+
 }  // namespace records

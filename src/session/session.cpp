@@ -67,6 +67,13 @@ Session::Session(draw::Event event, platform::Dialogs& dialogs, platform::FileSy
       m_draw(std::move(event), random) {
     m_winnerList.setNames(m_draw.event().names);
     m_commands.saved = [this](const QString& file) { record(records::Saved{file}); };
+    if (!m_draw.event().sourceName.isEmpty()) {
+        m_commands.table = [this] {
+            const draw::Event& event = m_draw.event();
+            return records::resultsTable(m_winnerList.entries(),
+                                         {event.names, event.otherColumns, event.otherCells});
+        };
+    }
 }
 
 Session::~Session() = default;

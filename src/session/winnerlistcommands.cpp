@@ -5,6 +5,7 @@
 #include "records/winnerlist.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <utility>
 
 namespace session {
@@ -41,6 +42,8 @@ bool WinnerListCommands::saveWinnerListAs() {
     m_dialog.initialDirectory = m_files.currentDirectory();
     m_dialog.title = kDialogTitle;
     m_dialog.initialFilter = 0;
+    m_dialog.otherFilters = table ? QStringList{kCsvFilter, kXlsxFilter} : QStringList();
+    m_dialog.extensionFromFilter = bool(table);
     const std::optional<QString> chosen = m_dialogs.fileDialog(m_dialog);
     if (!chosen) return false;
     if (!write(*chosen)) {
@@ -54,6 +57,12 @@ bool WinnerListCommands::saveWinnerListAs() {
 }
 
 bool WinnerListCommands::write(const QString& fileName) {
+    if (table) {
+        const QString extension = QFileInfo(fileName).suffix().toLower();
+        if (extension == QLatin1String("csv")) return records::writeWholeFile(m_files, fileName, csvFile(table()));
+        if (extension == QLatin1String("xlsx"))
+            return records::writeWholeFile(m_files, fileName, xlsxFile(table()));
+    }
     return records::writeWinnerList(m_files, fileName, m_winnerList.savedLines());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "records/resultstable.h"
 
 #include <QString>
 #include <functional>
@@ -29,6 +30,8 @@ public:
     static inline const QString kClearQuestion =
         QStringLiteral("清空后数据将无法恢复！\r\n真的清除所有的号码列表？");
     static inline const QString kExitQuestion = QStringLiteral("你的数据已经保存了吗？");
+    static inline const QString kCsvFilter = QStringLiteral("CSV UTF-8 表格 (*.csv)");
+    static inline const QString kXlsxFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
     static inline const QString kResumedFileQuestion =
         QStringLiteral("上次的抽奖把名单保存在：\r\n%1\r\n这次也保存到这个文件、覆盖它吗？选“否”另选文件。");
 
@@ -50,6 +53,10 @@ public:
     // The file came from a journal, which anyone who could write the journal folder may have written: the
     // first save asks before it rewrites it (No: the dialog), and later ones do not.
     bool confirmSaveFile = false;
+
+    // Where set, saves offer the whole record as a table too, as CSV or .xlsx, which the file's extension
+    // picks (a name typed without one gets the chosen filter's); any other is the text file.
+    std::function<records::ResultsTable()> table;
 
     // Called with the file as soon as a save has put it in place, before the operator is told: a kill while
     // the message is open loses nothing of it.

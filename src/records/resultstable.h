@@ -1,0 +1,40 @@
+#pragma once
+
+#include "entry.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+namespace records {
+
+// What the table says of each participant beside the staff number: the name, and the other columns of the
+// participants file (部门 and the like), by staff number.
+struct ParticipantColumns {
+    QHash<QString, QString> names;
+    QStringList otherHeader;
+    QHash<QString, QStringList> other;
+};
+
+// The whole record of an event as a table to open in a spreadsheet and mail on: a row a winner in the order
+// drawn (the closing stop, which wins nothing, is no row), with the time of the stop. Winners of a list the
+// operator cleared off the screen stay in it, marked.
+struct ResultsTable {
+    QStringList header;
+    QList<QStringList> rows;
+
+    static inline const QString kClearedMark = QStringLiteral("已从屏幕上清空");
+};
+
+ResultsTable resultsTable(const QList<Entry>& entries, const ParticipantColumns& participants);
+
+// The table as CSV in UTF-8 with a byte-order mark (which a spreadsheet on Windows needs to read it as
+// UTF-8), CR LF, quoted where a field needs it. A field a spreadsheet would run as a formula (=, +, -, @ at
+// its start) gets an apostrophe before it.
+QByteArray csvFile(const ResultsTable& table);
+
+// The table as an Excel workbook (.xlsx) of one sheet, every cell text but the position.
+QByteArray xlsxFile(const ResultsTable& table);
+
+}  // namespace records
