@@ -74,6 +74,7 @@ private slots:
     void leaving();
     void realDialogsSaveChineseName();
     void realDialogsSaveANameWithQuotes();
+    void realDialogsSaveATable();
 };
 
 void TestRecords::saveScenarios_data() {
@@ -226,12 +227,13 @@ void TestRecords::resultsTables() {
     QVERIFY(shown.extensionFromFilter);
     // Every winner of the evening, the cleared ones marked; quoted where a field needs it, and a name that a
     // spreadsheet would run as a formula kept as text.
-    QCOMPARE(readAll(dir.filePath(QStringLiteral("结果.csv"))),
-             QStringLiteral("\uFEFF序号,奖项,工号,姓名,部门,抽出时间,备注\r\n"
-                            "1,纪念奖,0012,叶英,财务部,2026-12-18 19:30:05,已从屏幕上清空\r\n"
-                            "2,纪念奖,0345,\"Li, \"\"Qiang\"\"\",研发部,2026-12-18 19:31:06,已从屏幕上清空\r\n"
-                            "3,一等奖,A017,'=1+1,,2026-12-18 20:30:05,\r\n")
-                 .toUtf8());
+    QCOMPARE(
+        readAll(dir.filePath(QStringLiteral("结果.csv"))),
+        QStringLiteral("\uFEFF序号,奖项,工号,姓名,部门,抽出时间,备注\r\n"
+                       "1,纪念奖,0012,叶英,财务部,2026-12-18 19:30:05,已从屏幕上清空\r\n"
+                       "2,纪念奖,0345,\"Li, \"\"Qiang\"\"\",研发部,2026-12-18 19:31:06,已从屏幕上清空\r\n"
+                       "3,一等奖,A017,'=1+1,,2026-12-18 20:30:05,\r\n")
+            .toUtf8());
 
     // The workbook, read back as a spreadsheet reads it (LibreOffice reads the same cells).
     rig.session.commands().saveFileName.clear();
@@ -239,12 +241,13 @@ void TestRecords::resultsTables() {
     const auto sheet = draw::readSpreadsheet(readAll(dir.filePath(QStringLiteral("结果.xlsx"))), {}, 100);
     QVERIFY(std::holds_alternative<draw::Sheet>(sheet));
     QCOMPARE(std::get<draw::Sheet>(sheet).name, QStringLiteral("获奖名单"));
-    QCOMPARE(std::get<draw::Sheet>(sheet).rows,
-             (QList<draw::SheetRow>{
-                 {1, {"序号", "奖项", "工号", "姓名", "部门", "抽出时间", "备注"}},
-                 {2, {"1", "纪念奖", "0012", "叶英", "财务部", "2026-12-18 19:30:05", "已从屏幕上清空"}},
-                 {3, {"2", "纪念奖", "0345", "Li, \"Qiang\"", "研发部", "2026-12-18 19:31:06", "已从屏幕上清空"}},
-                 {4, {"3", "一等奖", "A017", "=1+1", "", "2026-12-18 20:30:05", ""}}}));
+    QCOMPARE(
+        std::get<draw::Sheet>(sheet).rows,
+        (QList<draw::SheetRow>{
+            {1, {"序号", "奖项", "工号", "姓名", "部门", "抽出时间", "备注"}},
+            {2, {"1", "纪念奖", "0012", "叶英", "财务部", "2026-12-18 19:30:05", "已从屏幕上清空"}},
+            {3, {"2", "纪念奖", "0345", "Li, \"Qiang\"", "研发部", "2026-12-18 19:31:06", "已从屏幕上清空"}},
+            {4, {"3", "一等奖", "A017", "=1+1", "", "2026-12-18 20:30:05", ""}}}));
 }
 
 void TestRecords::clearing_data() {
@@ -417,6 +420,40 @@ int main(int argc, char** argv) {
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     TestRecords test;
     return QTest::qExec(&test, argc, argv);
+}
+
+void TestRecords::realDialogsSaveATable() {
+    // An event from a file: the dialog offers the tables, and a name typed without an extension gets the
+    // chosen filter's, and the file is of that kind.
+    draw::Event event = draw::Event::builtIn();
+    event.sourceName = QStringLiteral("party.draw.toml");
+    QTemporaryDir dir;
+    ui::MainWindow window({}, event);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.winnerList().append({1, QStringLiteral("纪念奖"), QStringLiteral("6481")});
+    QStringList filters;
+    modal::onNext([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        QVERIFY(dialog);
+        filters = dialog->nameFilters();
+        dialog->selectNameFilter(filters.last());
+        emit dialog->filterSelected(filters.last());  // as choosing it in the dialog's list does
+        auto* name = qobject_cast<QLineEdit*>(dialog->focusWidget());
+        QVERIFY(name);
+        name->clear();
+        modal::type(dialog, QDir::toNativeSeparators(dir.filePath(QStringLiteral("名单"))));
+        modal::onNext([&](QWidget* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); });
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    window.findChild<QPushButton*>(QStringLiteral("保存所有记录"))->click();
+
+    QVERIFY(!modal::timedOut());
+    QCOMPARE(filters, (QStringList{QStringLiteral("*.txt"), QStringLiteral("CSV UTF-8 表格 (*.csv)"),
+                                   QStringLiteral("Excel 工作簿 (*.xlsx)")}));
+    const QString path = QDir::toNativeSeparators(dir.filePath(QStringLiteral("名单.xlsx")));
+    QCOMPARE(window.commands().saveFileName, path);
+    QVERIFY(readAll(path).startsWith("PK\x03\x04"));
 }
 
 #include "tst_records.moc"

@@ -28,8 +28,8 @@ enum class FileDialogType { Open, Save };
 struct FileDialogSettings {
     FileDialogType type = FileDialogType::Open;
     QString title;
-    QString fileName;  // suggested name
-    QString filter;    // a bare pattern such as "*.txt"
+    QString fileName;          // suggested name
+    QString filter;            // a bare pattern such as "*.txt"
     QStringList otherFilters;  // offered after it, such as "CSV UTF-8 (*.csv)"
     int initialFilter = 0;
     QString initialDirectory;

@@ -13,8 +13,9 @@ QString csvField(QString field) {
     static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
     if (!field.isEmpty() && kFormulaStarts.contains(field.front())) field.prepend(QLatin1Char('\''));
     static const QString kNeedQuotes = QStringLiteral(",\"\r\n");
-    const bool quote = std::any_of(field.begin(), field.end(), [](QChar c) { return kNeedQuotes.contains(c); }) ||
-                       field != field.trimmed();
+    const bool quote =
+        std::any_of(field.begin(), field.end(), [](QChar c) { return kNeedQuotes.contains(c); }) ||
+        field != field.trimmed();
     if (!quote) return field;
     field.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + field + QLatin1Char('"');
@@ -51,7 +52,8 @@ QByteArray sheetXml(const ResultsTable& table) {
             w.writeEmptyElement(QStringLiteral("col"));
             w.writeAttribute(QStringLiteral("min"), QString::number(column + 1));
             w.writeAttribute(QStringLiteral("max"), QString::number(column + 1));
-            w.writeAttribute(QStringLiteral("width"), column == 0 ? QStringLiteral("6") : QStringLiteral("16"));
+            w.writeAttribute(QStringLiteral("width"),
+                             column == 0 ? QStringLiteral("6") : QStringLiteral("16"));
             w.writeAttribute(QStringLiteral("customWidth"), QStringLiteral("1"));
         }
         w.writeEndElement();
@@ -158,8 +160,8 @@ ResultsTable resultsTable(const QList<Entry>& entries, const ParticipantColumns&
         other.resize(participants.otherHeader.size());
         table.rows << (QStringList{QString::number(stop->position), stop->prize, stop->number,
                                    participants.names.value(stop->number)}
-                       << other
-                       << (stop->at.isValid() ? stop->at.toString(kTimeFormat) : QString()) << QString());
+                       << other << (stop->at.isValid() ? stop->at.toString(kTimeFormat) : QString())
+                       << QString());
         ++shown;
     }
     return table;

@@ -59,7 +59,8 @@ bool WinnerListCommands::saveWinnerListAs() {
 bool WinnerListCommands::write(const QString& fileName) {
     if (table) {
         const QString extension = QFileInfo(fileName).suffix().toLower();
-        if (extension == QLatin1String("csv")) return records::writeWholeFile(m_files, fileName, csvFile(table()));
+        if (extension == QLatin1String("csv"))
+            return records::writeWholeFile(m_files, fileName, csvFile(table()));
         if (extension == QLatin1String("xlsx"))
             return records::writeWholeFile(m_files, fileName, xlsxFile(table()));
     }
