@@ -246,10 +246,16 @@ std::optional<Columns> headerColumns(const QStringList& row) {
     return columns;
 }
 
+// The text of bytes in an encoding ("UTF-8", "GB18030"); nothing where they are not of it.
+std::optional<QString> decoded(const char* encoding, const QByteArray& bytes) {
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);  // decoding happens here, not at decode()
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
 bool validUtf8(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8.decode(bytes);  // decoding happens here, not at decode()
-    return !utf8.hasError();
+    return decoded("UTF-8", bytes).has_value();
 }
 
 // Opens a file to read, if it is a file: never a pipe, a device or a folder, and without waiting where
@@ -472,16 +478,8 @@ std::variant<QString, EventFileError> participantsText(const QString& path, QByt
             if (wrong(lines.at(i))) return i + 1;
         return 0;
     };
-    const auto utf8 = [](const QByteArray& b) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder.decode(b);
-        return decoder.hasError() ? std::optional<QString>() : std::optional<QString>(std::move(text));
-    };
-    const auto gb18030 = [](const QByteArray& b) {
-        QStringDecoder decoder("GB18030", QStringDecoder::Flag::Stateless);
-        QString text = decoder.decode(b);
-        return decoder.hasError() ? std::optional<QString>() : std::optional<QString>(std::move(text));
-    };
+    const auto utf8 = [](const QByteArray& b) { return decoded("UTF-8", b); };
+    const auto gb18030 = [](const QByteArray& b) { return decoded("GB18030", b); };
     const std::optional<QString> asUtf8 = utf8(bytes);
     if (asUtf8 && (marked || readsAsNames(*asUtf8))) return *asUtf8;
     if (marked)

@@ -52,6 +52,17 @@ wine "$folder/prize-draw.exe" --check "Z:$(realpath "$here/../../examples/staff-
     fail "--check failed: $(cat "$work/check.txt")"
 grep -q "可以抽奖。" "$work/check.txt" || fail "--check said: $(cat "$work/check.txt")"
 
+echo "a staff list that is a spreadsheet, as LibreOffice saves it"
+sheet_dir="$work/sheet"
+mkdir -p "$sheet_dir"
+cp "$here/../data/staff-sheets.xlsx" "$sheet_dir/"
+printf 'organisation = "X"\nparticipants = "staff-sheets.xlsx"\nsheet = "名单"\n[[prizes]]\nname = "奖"\ncount = 3\n' \
+    >"$sheet_dir/sheet.draw.toml"
+wine "$folder/prize-draw.exe" --check "Z:${sheet_dir//\//\\}\\sheet.draw.toml" >"$work/check-sheet.txt" 2>&1 ||
+    fail "--check of a spreadsheet failed: $(cat "$work/check-sheet.txt")"
+grep -q "参与者：3 人，其中 3 人有姓名" "$work/check-sheet.txt" ||
+    fail "--check of a spreadsheet said: $(cat "$work/check-sheet.txt")"
+
 echo "the first half of the event"
 start
 main=$(window '^抽奖程序$')

@@ -10,7 +10,7 @@ with open(sys.argv[1], encoding="utf-8") as journal:
         if kind == "clear":
             out.clear()
         elif kind in ("stop", "end"):
-            position, prize, number = fields
+            position, prize, number = fields[:3]  # then the time of the stop
             out += f"[{position}]{prize}\r\n".encode("gb18030")
             if kind == "stop":
                 out += f"{number}\r\n".encode("gb18030")
