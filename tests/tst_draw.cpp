@@ -149,6 +149,8 @@ private slots:
     void removal_data();
     void removal();
     void replayGivesTheLiveState();
+    void redrawForAnAbsentWinner();
+    void redrawIsUniformOverThePresent();
     void replayRefusesWhatDoesNotFit_data();
     void replayRefusesWhatDoesNotFit();
     void frequency_data();
@@ -306,7 +308,7 @@ void TestDraw::replayGivesTheLiveState() {
             const QList<records::Entry> entries = rig.window.winnerList().entries();
             FixedSeedRandom random(1);
             draw::Draw replayed(draw::Event::builtIn(), random);
-            QVERIFY(replayed.replay(records::stopsOf(entries)));
+            QVERIFY(replayed.replay(records::drawnOf(entries)));
             QCOMPARE(replayed.state(), rig.state());
             QCOMPARE(replayed.phase(), rig.window.draw().phase());
             records::WinnerList list;
@@ -315,6 +317,73 @@ void TestDraw::replayGivesTheLiveState() {
             QCOMPARE(list.entries(), entries);
         }
     }
+}
+
+void TestDraw::redrawForAnAbsentWinner() {
+    FixedSeedRandom random(5);
+    draw::Event event = smallEvent(5);
+    event.prizes = {{QStringLiteral("奖"), 2, Qt::red, {}}};
+    draw::Draw draw(event, random);
+    QVERIFY(!draw.voidLast());  // nobody to void yet
+    draw.click();
+    draw.tick();
+    QVERIFY(!draw.voidLast());  // nor while rolling
+    const auto first = std::get<draw::Stop>(draw.click());
+    QCOMPARE(draw.lastWinner(), first);
+    QCOMPARE(draw.voidLast(), (draw::Voided{1, first.number}));
+    QVERIFY(!draw.voidLast());  // once
+    QCOMPARE(draw.state().drawPosition, 1);
+    QCOMPARE(draw.state().numberPool.size(), 4);
+    QVERIFY(!draw.state().numberPool.contains(first.number));  // out for good
+    QCOMPARE(draw.click(), draw::Draw::Outcome(draw::Draw::RollStarted{1}));
+    draw.tick();
+    const auto again = std::get<draw::Stop>(draw.click());
+    QCOMPARE(again.position, 1);
+    QVERIFY(again.number != first.number);
+
+    // Replayed, the stops and the void give the same draw, down to a void of the redrawn winner.
+    const QList<draw::Drawn> drawn{first, draw::Voided{1, first.number}, again};
+    draw::Draw replayed(event, random);
+    QVERIFY(replayed.replay(drawn));
+    QCOMPARE(replayed.state(), draw.state());
+    QCOMPARE(replayed.lastWinner(), again);
+    QCOMPARE(replayed.voidLast(), draw.voidLast());
+    QCOMPARE(replayed.state(), draw.state());
+    // A void of nobody, of someone else than the last winner, or twice, is no journal of this draw.
+    for (const QList<draw::Drawn>& wrong :
+         {QList<draw::Drawn>{draw::Voided{1, first.number}},
+          QList<draw::Drawn>{first, draw::Voided{1, again.number}},
+          QList<draw::Drawn>{first, draw::Voided{1, first.number}, draw::Voided{1, first.number}}}) {
+        draw::Draw other(event, random);
+        QVERIFY(!other.replay(wrong));
+        QCOMPARE(other.state().numberPool.size(), 5);
+    }
+}
+
+void TestDraw::redrawIsUniformOverThePresent() {
+    // Five participants: the first winner voided, the redraw. Each of the 20 pairs (absent, redrawn) is
+    // equally likely; the absent is never drawn again. Chi-square, 19 degrees of freedom, at 1 in 10,000:
+    // a correct draw fails this once in 10,000 runs (the seed is fixed, so it passes or fails for good).
+    FixedSeedRandom random(2026);
+    const long events = 40000;
+    std::vector<long> pairs(25);
+    for (long i = 0; i < events; ++i) {
+        draw::Draw draw(smallEvent(5), random);
+        draw.click();
+        draw.tick();
+        const int absent = std::get<draw::Stop>(draw.click()).number.toInt();
+        draw.voidLast();
+        draw.click();
+        draw.tick();
+        const int redrawn = std::get<draw::Stop>(draw.click()).number.toInt();
+        QVERIFY(redrawn != absent);
+        ++pairs[(absent - 1) * 5 + redrawn - 1];
+    }
+    std::vector<long> counts;
+    for (int i = 0; i < 25; ++i)
+        if (i / 5 != i % 5) counts.push_back(pairs[i]);
+    const double statistic = chiSquare(counts, double(events) / 20);
+    QVERIFY2(statistic < 50.80, qPrintable(QString::number(statistic)));
 }
 
 void TestDraw::replayRefusesWhatDoesNotFit_data() {
@@ -339,7 +408,7 @@ void TestDraw::replayRefusesWhatDoesNotFit() {
     QFETCH(QList<records::Entry>, entries);
     FixedSeedRandom random(1);
     draw::Draw draw(draw::Event::builtIn(), random);
-    QVERIFY(!draw.replay(records::stopsOf(entries)));
+    QVERIFY(!draw.replay(records::drawnOf(entries)));
     QCOMPARE(draw.state(), (draw::DrawState{1, kNumbers, 0, QString()}));
     QCOMPARE(draw.phase(), draw::Draw::Phase::Idle);
 }

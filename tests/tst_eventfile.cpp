@@ -83,6 +83,7 @@ private slots:
     void probableMistakes();
     void probableMistakesAreConfirmed();
     void theWindowShowsTheEvent();
+    void anAbsentWinnerIsRedrawn();
     void contrast_data();
     void contrast();
     void aHundredThousandParticipants();
@@ -568,6 +569,77 @@ void TestEventFile::theWindowShowsTheEvent() {
              lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
+void TestEventFile::anAbsentWinnerIsRedrawn() {
+    draw::Event event = draw::Event::builtIn();
+    event.sourceName = QStringLiteral("年会.draw.toml");
+    event.participants = QStringList{"0012", "0345", "0678", "A017"};
+    event.names = {{"0012", "王芳"}, {"0345", "李强"}, {"0678", "张伟"}, {"A017", "Zoë"}};
+    event.prizes = {{QStringLiteral("纪念奖"), 2, Qt::green, {}}, {QStringLiteral("一等奖"), 1, Qt::red, {}}};
+    QTemporaryDir journals;
+    ScriptedDialogs dialogs;
+    FixedSeedRandom random(3);
+    auto window =
+        std::make_unique<ui::MainWindow>(ui::MainWindow::Services{&dialogs, nullptr, &random}, event);
+    window->openJournal(journals.path());
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("按钮1"));
+    auto* redraw = window->findChild<QPushButton*>(QStringLiteral("未到场重抽"));
+    auto* name = window->findChild<QLabel*>(QStringLiteral("获奖者姓名"));
+    QVERIFY(redraw && name);
+    QVERIFY(!redraw->isEnabled());
+    button->click();
+    window->tick();
+    button->click();
+    const draw::Stop absent = *window->draw().lastWinner();
+    QCOMPARE(name->text(), event.names.value(absent.number));  // the name, large, at the stop
+    QVERIFY(redraw->isEnabled());
+
+    // R asks first; No leaves the winner standing.
+    const QString question = ui::MainWindow::kRedrawQuestion.arg(
+        QStringLiteral("[1]纪念奖 ") + absent.number + QLatin1Char(' ') + event.names.value(absent.number),
+        QStringLiteral("纪念奖"));
+    QTest::keyClick(window.get(), Qt::Key_R);
+    QCOMPARE(dialogs.boxes.size(), size_t(1));
+    QCOMPARE(dialogs.boxes.back().text, question);
+    QCOMPARE(dialogs.boxes.back().code, platform::MessageCode::YesNoQuestionNoDefault);
+    QCOMPARE(window->draw().state().drawPosition, 2);
+    dialogs.answers.push_back(platform::Answer::Yes);
+    QTest::keyClick(window.get(), Qt::Key_R);
+    QCOMPARE(window->draw().state().drawPosition, 1);
+    QCOMPARE(name->text(), QStringLiteral("未到场"));
+    QVERIFY(!redraw->isEnabled());
+    const QStringList lines = window->winnerList().shownLines();
+    QCOMPARE(lines.last(), absent.number + QLatin1Char(' ') + event.names.value(absent.number) +
+                               QStringLiteral("（未到场）"));
+
+    // The program dies here and starts again: the void comes back with the journal.
+    window.reset();
+    dialogs.boxes.clear();
+    dialogs.answers = {platform::Answer::Yes};
+    window = std::make_unique<ui::MainWindow>(ui::MainWindow::Services{&dialogs, nullptr, &random}, event);
+    window->openJournal(journals.path());
+    QCOMPARE(window->winnerList().shownLines(), lines);
+    QCOMPARE(window->draw().state().drawPosition, 1);
+    QVERIFY(!window->draw().state().numberPool.contains(absent.number));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("获奖者姓名"))->text(), QStringLiteral("未到场"));
+    button = window->findChild<QPushButton*>(QStringLiteral("按钮1"));
+    button->click();
+    window->tick();
+    const auto again = std::get<draw::Stop>(window->session().click());
+    QCOMPARE(again.position, 1);
+    QVERIFY(again.number != absent.number);
+
+    // The built-in event has no redraw: R does nothing there.
+    ScriptedDialogs builtInDialogs;
+    ui::MainWindow builtIn({&builtInDialogs, nullptr, &random});
+    builtIn.findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
+    builtIn.tick();
+    builtIn.findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
+    QTest::keyClick(&builtIn, Qt::Key_R);
+    QVERIFY(builtInDialogs.boxes.empty());
+    QCOMPARE(builtIn.draw().state().drawPosition, 2);
+    QVERIFY(!builtIn.findChild<QPushButton*>(QStringLiteral("未到场重抽")));
+}
+
 void TestEventFile::aHundredThousandParticipants() {
     // An event of 100,000 participants, with leading zeros, drawn through its whole schedule: nobody twice,
     // every winner a participant.
@@ -600,7 +672,7 @@ void TestEventFile::aHundredThousandParticipants() {
     for (const QString& winner : winners) QVERIFY(participants.count(winner));
     // And the journal of it replays to the same state.
     draw::Draw replayed(event, random);
-    QVERIFY(replayed.replay(records::stopsOf(entries)));
+    QVERIFY(replayed.replay(records::drawnOf(entries)));
     QCOMPARE(replayed.state(), draw.state());
 }
 

@@ -155,6 +155,8 @@ void TestJournal::readsBackWhatWasWritten() {
         records::Saved{strange},
         records::Abandoned{QStringLiteral("2026-12-18_19-00-00.journal.not-resumed"), 12},
         draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("ab C9")},
+        draw::Voided{2, QStringLiteral("ab C9"), stopped.addSecs(5)},
+        draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("0345")},
         draw::Stop{3, QStringLiteral("完"), QString(), true},
     };
     for (const auto& record : records) QVERIFY(journal.record(record));
@@ -167,6 +169,8 @@ void TestJournal::readsBackWhatWasWritten() {
              (QList<records::Entry>{
                  draw::Stop{1, QStringLiteral("纪念奖"), QStringLiteral("0012"), false, stopped},
                  records::Cleared{}, draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("ab C9")},
+                 draw::Voided{2, QStringLiteral("ab C9"), stopped.addSecs(5)},
+                 draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("0345")},
                  draw::Stop{3, QStringLiteral("完"), QString(), true}}));
     QCOMPARE(contents.saveFileName, strange);
     QCOMPARE(contents.abandoned,
@@ -177,7 +181,7 @@ void TestJournal::readsBackWhatWasWritten() {
     QFile file(journal.fileName());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
-    QCOMPARE(lines.size(), 8);
+    QCOMPARE(lines.size(), 10);
     QVERIFY(
         lines.at(1).endsWith("stop\t1\t纪念奖\t0012\t" + QByteArray::number(stopped.toMSecsSinceEpoch())));
     file.close();
@@ -318,9 +322,10 @@ void TestJournal::resumes() {
     QCOMPARE(found.offer->winners, std::min(stops, 59));
     QVERIFY2(std::abs(found.offer->started.secsTo(QDateTime::currentDateTime())) < 120,
              qPrintable(found.offer->started.toString()));
-    const std::optional<draw::Stop> last = rig.session.resume();
-    QVERIFY(last);
-    QCOMPARE(last->position, stops);  // a roll under way when the program died did not count
+    const std::optional<draw::Drawn> last = rig.session.resume();
+    QVERIFY(last && std::holds_alternative<draw::Stop>(*last));
+    QCOMPARE(std::get<draw::Stop>(*last).position,
+             stops);  // a roll under way when the program died did not count
     QCOMPARE(rig.session.winnerList().shownLines(), listBefore);
     QCOMPARE(rig.session.draw().state().numberPool, stateBefore.numberPool);
     QCOMPARE(rig.session.draw().state().drawPosition, stateBefore.drawPosition);

@@ -214,6 +214,7 @@ void TestRecords::resultsTables() {
     auto& list = rig.session.winnerList();
     list.append({1, QStringLiteral("纪念奖"), QStringLiteral("0012"), false, evening});
     list.append({2, QStringLiteral("纪念奖"), QStringLiteral("0345"), false, evening.addSecs(61)});
+    list.markAbsent({2, QStringLiteral("0345"), evening.addSecs(90)});
     list.clear();
     list.append({3, QStringLiteral("一等奖"), QStringLiteral("A017"), false, evening.addSecs(3600)});
     list.append({4, QStringLiteral("完"), QStringLiteral("0999"), true, evening.addSecs(3700)});
@@ -227,13 +228,13 @@ void TestRecords::resultsTables() {
     QVERIFY(shown.extensionFromFilter);
     // Every winner of the evening, the cleared ones marked; quoted where a field needs it, and a name that a
     // spreadsheet would run as a formula kept as text.
-    QCOMPARE(
-        readAll(dir.filePath(QStringLiteral("结果.csv"))),
-        QStringLiteral("\uFEFF序号,奖项,工号,姓名,部门,抽出时间,备注\r\n"
-                       "1,纪念奖,0012,叶英,财务部,2026-12-18 19:30:05,已从屏幕上清空\r\n"
-                       "2,纪念奖,0345,\"Li, \"\"Qiang\"\"\",研发部,2026-12-18 19:31:06,已从屏幕上清空\r\n"
-                       "3,一等奖,A017,'=1+1,,2026-12-18 20:30:05,\r\n")
-            .toUtf8());
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("结果.csv"))),
+             QStringLiteral(
+                 "\uFEFF序号,奖项,工号,姓名,部门,抽出时间,备注\r\n"
+                 "1,纪念奖,0012,叶英,财务部,2026-12-18 19:30:05,已从屏幕上清空\r\n"
+                 "2,纪念奖,0345,\"Li, \"\"Qiang\"\"\",研发部,2026-12-18 19:31:06,未到场；已从屏幕上清空\r\n"
+                 "3,一等奖,A017,'=1+1,,2026-12-18 20:30:05,\r\n")
+                 .toUtf8());
 
     // The workbook, read back as a spreadsheet reads it (LibreOffice reads the same cells).
     rig.session.commands().saveFileName.clear();
@@ -241,13 +242,14 @@ void TestRecords::resultsTables() {
     const auto sheet = draw::readSpreadsheet(readAll(dir.filePath(QStringLiteral("结果.xlsx"))), {}, 100);
     QVERIFY(std::holds_alternative<draw::Sheet>(sheet));
     QCOMPARE(std::get<draw::Sheet>(sheet).name, QStringLiteral("获奖名单"));
-    QCOMPARE(
-        std::get<draw::Sheet>(sheet).rows,
-        (QList<draw::SheetRow>{
-            {1, {"序号", "奖项", "工号", "姓名", "部门", "抽出时间", "备注"}},
-            {2, {"1", "纪念奖", "0012", "叶英", "财务部", "2026-12-18 19:30:05", "已从屏幕上清空"}},
-            {3, {"2", "纪念奖", "0345", "Li, \"Qiang\"", "研发部", "2026-12-18 19:31:06", "已从屏幕上清空"}},
-            {4, {"3", "一等奖", "A017", "=1+1", "", "2026-12-18 20:30:05", ""}}}));
+    QCOMPARE(std::get<draw::Sheet>(sheet).rows,
+             (QList<draw::SheetRow>{
+                 {1, {"序号", "奖项", "工号", "姓名", "部门", "抽出时间", "备注"}},
+                 {2, {"1", "纪念奖", "0012", "叶英", "财务部", "2026-12-18 19:30:05", "已从屏幕上清空"}},
+                 {3,
+                  {"2", "纪念奖", "0345", "Li, \"Qiang\"", "研发部", "2026-12-18 19:31:06",
+                   "未到场；已从屏幕上清空"}},
+                 {4, {"3", "一等奖", "A017", "=1+1", "", "2026-12-18 20:30:05", ""}}}));
 }
 
 void TestRecords::clearing_data() {

@@ -33,6 +33,7 @@ Draw::Outcome Draw::click() {
     if (m_phase != Phase::Rolling) {
         m_phase = Phase::Rolling;
         m_pickedThisRoll = false;
+        m_lastWinner.reset();
         return RollStarted{position};
     }
 
@@ -44,17 +45,36 @@ Draw::Outcome Draw::click() {
     removeOneBased(m_state.numberPool, m_state.poolIndex);
     m_state.drawPosition = position + 1;
     m_phase = closing ? Phase::Ended : Phase::Stopped;
+    if (!closing) m_lastWinner = stop;
     return stop;
 }
 
-bool Draw::replay(const QList<Stop>& stops) {
+std::optional<Voided> Draw::voidLast() {
+    if (!canVoid()) return std::nullopt;
+    const Voided voided{m_lastWinner->position, m_lastWinner->number};
+    m_state.drawPosition = voided.position;  // the number left the pool at the stop, and stays out
+    m_lastWinner.reset();
+    return voided;
+}
+
+bool Draw::replay(const QList<Drawn>& drawn) {
     // Checked stop by stop against the schedule and the pool, then the pool rebuilt in one pass: a journal
     // of a hundred thousand stops replays as quickly as one of sixty.
     QSet<QString> remaining(m_state.numberPool.cbegin(), m_state.numberPool.cend());
     int position = m_state.drawPosition;
     Phase phase = m_phase;
     const Stop* lastPick = nullptr;  // the last stop that took a number
-    for (const Stop& stop : stops) {
+    std::optional<Stop> lastWinner = m_lastWinner;
+    for (const Drawn& each : drawn) {
+        if (const auto* voided = std::get_if<Voided>(&each)) {
+            if (phase != Phase::Stopped || !lastWinner || voided->position != lastWinner->position ||
+                voided->number != lastWinner->number)
+                return false;
+            position = voided->position;
+            lastWinner.reset();
+            continue;
+        }
+        const Stop& stop = std::get<Stop>(each);
         const bool closing = position == m_event.closingPosition();
         if (phase == Phase::Ended || stop.position != position || stop.closing != closing ||
             stop.prize != m_event.scheduleEntry(position))
@@ -65,8 +85,9 @@ bool Draw::replay(const QList<Stop>& stops) {
         }
         ++position;
         phase = closing ? Phase::Ended : Phase::Stopped;
+        lastWinner = closing ? std::nullopt : std::optional<Stop>(stop);
     }
-    if (position == m_state.drawPosition) return true;
+    if (drawn.isEmpty()) return true;
 
     DrawState state{position, {}, m_state.poolIndex, m_state.rolledNumber};
     state.numberPool.reserve(remaining.size());
@@ -81,6 +102,7 @@ bool Draw::replay(const QList<Stop>& stops) {
     m_state = std::move(state);
     m_phase = phase;
     m_pickedThisRoll = false;
+    m_lastWinner = lastWinner;
     return true;
 }
 

@@ -42,10 +42,17 @@ public:
     // One click of the draw button.
     Outcome click();
 
-    // Brings the draw to where the recorded stops left it, as if they had been made by clicks. False,
-    // with the draw as it was at the start, when they do not fit this event: a position out of turn, a prize
-    // that is not the schedule's, a number not in the pool.
-    bool replay(const QList<Stop>& stops);
+    // Voids the last stop's winner, who is absent: the number stays out of the pool, and the next roll is
+    // for the same position. Only between a winning stop and the next click; nothing otherwise.
+    std::optional<Voided> voidLast();
+    bool canVoid() const { return m_lastWinner.has_value(); }
+    // The stop that voidLast() would void.
+    const std::optional<Stop>& lastWinner() const { return m_lastWinner; }
+
+    // Brings the draw to where the recorded stops and voids left it, as if they had been made by clicks.
+    // False, with the draw as it was at the start, when they do not fit this event: a position out of turn,
+    // a prize that is not the schedule's, a number not in the pool, a void of no winner.
+    bool replay(const QList<Drawn>& drawn);
 
     const Event& event() const { return m_event; }
     const DrawState& state() const { return m_state; }
@@ -59,6 +66,7 @@ private:
     DrawState m_state;
     Phase m_phase = Phase::Idle;
     bool m_pickedThisRoll = false;
+    std::optional<Stop> m_lastWinner;  // the last stop, while it can be voided
 };
 
 }  // namespace draw

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <variant>
 
 namespace draw {
 
@@ -15,5 +16,18 @@ struct Stop {
 
     bool operator==(const Stop&) const = default;
 };
+
+// The winner of the last stop was not there to take the prize: voided, out of the pool for good, and the
+// same position drawn again.
+struct Voided {
+    int position = 0;
+    QString number;
+    QDateTime at = {};
+
+    bool operator==(const Voided&) const = default;
+};
+
+// What the draw did, in order: the stops and the voids, as a journal gives them back.
+using Drawn = std::variant<Stop, Voided>;
 
 }  // namespace draw

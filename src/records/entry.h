@@ -13,14 +13,26 @@ struct Cleared {
 };
 
 // What the record of an event is made of, in the order it happened.
-using Entry = std::variant<draw::Stop, Cleared>;
+using Entry = std::variant<draw::Stop, Cleared, draw::Voided>;
 
-// The stops of a record, in order.
-inline QList<draw::Stop> stopsOf(const QList<Entry>& entries) {
-    QList<draw::Stop> stops;
-    for (const Entry& entry : entries)
-        if (const auto* stop = std::get_if<draw::Stop>(&entry)) stops << *stop;
-    return stops;
+// The stops and voids of a record, in order: what the draw replays.
+inline QList<draw::Drawn> drawnOf(const QList<Entry>& entries) {
+    QList<draw::Drawn> drawn;
+    for (const Entry& entry : entries) {
+        if (const auto* stop = std::get_if<draw::Stop>(&entry)) drawn << *stop;
+        if (const auto* voided = std::get_if<draw::Voided>(&entry)) drawn << *voided;
+    }
+    return drawn;
+}
+
+// The stops of a record whose winners took their prize (not voided as absent), in order.
+inline QList<draw::Stop> winnersOf(const QList<Entry>& entries) {
+    QList<draw::Stop> winners;
+    for (const Entry& entry : entries) {
+        if (const auto* stop = std::get_if<draw::Stop>(&entry); stop && !stop->closing) winners << *stop;
+        if (std::holds_alternative<draw::Voided>(entry) && !winners.isEmpty()) winners.removeLast();
+    }
+    return winners;
 }
 
 }  // namespace records

@@ -114,6 +114,14 @@ bool take(const QStringList& f, JournalContents& contents) {
         const bool closing = kind == QLatin1String("end");
         contents.entries << draw::Stop{position, f.at(2), f.at(3), closing, at};
         contents.winners += closing ? 0 : 1;
+    } else if (kind == QLatin1String("void") && f.size() == 4) {
+        bool number = false;
+        const int position = f.at(1).toInt(&number);
+        const qint64 ms = f.at(3).toLongLong();
+        if (!number || position < 1) return false;
+        contents.entries << draw::Voided{
+            position, f.at(2), f.at(3).isEmpty() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms)};
+        contents.winners -= 1;
     } else if (kind == QLatin1String("clear") && f.size() == 1) {
         contents.entries << Cleared{};
     } else if (kind == QLatin1String("save") && f.size() == 2) {
@@ -151,6 +159,9 @@ QByteArray journalLine(const JournalRecord& record) {
                      QString::number(stop->position), stop->prize, stop->number,
                      stop->at.isValid() ? QString::number(stop->at.toMSecsSinceEpoch()) : QString()});
     if (std::holds_alternative<Cleared>(record)) return line({QStringLiteral("clear")});
+    if (const auto* voided = std::get_if<draw::Voided>(&record))
+        return line({QStringLiteral("void"), QString::number(voided->position), voided->number,
+                     voided->at.isValid() ? QString::number(voided->at.toMSecsSinceEpoch()) : QString()});
     if (const auto* saved = std::get_if<Saved>(&record))
         return line({QStringLiteral("save"), saved->fileName});
     if (const auto* abandoned = std::get_if<Abandoned>(&record))

@@ -31,7 +31,7 @@ struct Abandoned {
     bool operator==(const Abandoned&) const = default;
 };
 
-using JournalRecord = std::variant<draw::Stop, Cleared, Saved, CleanExit, Abandoned>;
+using JournalRecord = std::variant<draw::Stop, Cleared, Saved, CleanExit, Abandoned, draw::Voided>;
 
 // The version of the journal's format that this program writes, and the oldest it reads (version 1 had no
 // record of an abandoned draw).

@@ -1,6 +1,7 @@
 #include "resultstable.h"
 
 #include "platform/ziparchive.h"
+#include "winnerlist.h"
 
 #include <QXmlStreamWriter>
 
@@ -147,11 +148,19 @@ ResultsTable resultsTable(const QList<Entry>& entries, const ParticipantColumns&
                  << QStringLiteral("姓名") << participants.otherHeader << QStringLiteral("抽出时间")
                  << QStringLiteral("备注");
     qsizetype shown = 0;  // rows still on the screen, from the end
+    const auto mark = [&table](qsizetype row, const QString& text) {
+        QString& remark = table.rows[row].last();
+        remark += (remark.isEmpty() ? QString() : QStringLiteral("；")) + text;
+    };
     for (const Entry& entry : entries) {
+        if (std::holds_alternative<draw::Voided>(entry)) {
+            if (!table.rows.isEmpty()) mark(table.rows.size() - 1, kAbsentMark);
+            continue;
+        }
         const auto* stop = std::get_if<draw::Stop>(&entry);
         if (!stop) {
             for (qsizetype i = table.rows.size() - shown; i < table.rows.size(); ++i)
-                table.rows[i].last() = ResultsTable::kClearedMark;
+                mark(i, ResultsTable::kClearedMark);
             shown = 0;
             continue;
         }

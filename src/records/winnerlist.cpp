@@ -2,14 +2,16 @@
 
 namespace records {
 
-QStringList shownLines(const draw::Stop& stop, const QString& name) {
+QStringList shownLines(const draw::Stop& stop, const QString& name, bool absent) {
     QStringList lines{QLatin1Char('[') + QString::number(stop.position) + QLatin1Char(']') + stop.prize};
-    if (!stop.closing) lines << (name.isEmpty() ? stop.number : stop.number + QLatin1Char(' ') + name);
-    return lines;
+    if (stop.closing) return lines;
+    QString winner = name.isEmpty() ? stop.number : stop.number + QLatin1Char(' ') + name;
+    if (absent) winner += QStringLiteral("（") + kAbsentMark + QStringLiteral("）");
+    return lines << winner;
 }
 
-QStringList savedLines(const draw::Stop& stop, const QString& name) {
-    return shownLines(stop, name);  // the file holds the list exactly as the screen shows it
+QStringList savedLines(const draw::Stop& stop, const QString& name, bool absent) {
+    return shownLines(stop, name, absent);  // the file holds the list exactly as the screen shows it
 }
 
 WinnerList::WinnerList(QObject* parent) : QAbstractListModel(parent) {}
@@ -20,6 +22,17 @@ void WinnerList::append(const draw::Stop& stop) {
     m_shown << stop;
     m_rows += lineCount(stop);
     endInsertRows();
+}
+
+void WinnerList::markAbsent(const draw::Voided& voided) {
+    m_entries << voided;
+    m_absent.insert(voided.number);
+    for (qsizetype i = m_shown.size() - 1; i >= 0; --i) {
+        if (m_shown.at(i).number != voided.number) continue;
+        const QModelIndex line = index(int(i) * 2 + 1);
+        emit dataChanged(line, line);
+        break;
+    }
 }
 
 void WinnerList::clear() {
@@ -36,10 +49,13 @@ void WinnerList::replay(const QList<Entry>& entries) {
     m_entries = entries;
     m_shown.clear();
     m_rows = 0;
+    m_absent.clear();
     for (const Entry& entry : entries) {
         if (const auto* stop = std::get_if<draw::Stop>(&entry)) {
             m_shown << *stop;
             m_rows += lineCount(*stop);
+        } else if (const auto* voided = std::get_if<draw::Voided>(&entry)) {
+            m_absent.insert(voided->number);
         } else {
             m_shown.clear();
             m_rows = 0;
@@ -58,7 +74,8 @@ QStringList WinnerList::shownLines() const {
 
 QStringList WinnerList::savedLines() const {
     QStringList lines;
-    for (const draw::Stop& stop : m_shown) lines << records::savedLines(stop, m_names.value(stop.number));
+    for (const draw::Stop& stop : m_shown)
+        lines << records::savedLines(stop, m_names.value(stop.number), m_absent.contains(stop.number));
     return lines;
 }
 
@@ -71,7 +88,7 @@ QVariant WinnerList::data(const QModelIndex& index, int role) const {
     // Every stop but the closing one, which can only be the last, takes two rows.
     const int row = index.row();
     const draw::Stop& stop = m_shown.at(row / 2);
-    return records::shownLines(stop, m_names.value(stop.number)).at(row % 2);
+    return records::shownLines(stop, m_names.value(stop.number), m_absent.contains(stop.number)).at(row % 2);
 }
 
 }  // namespace records

@@ -5,16 +5,20 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 namespace records {
 
+inline const QString kAbsentMark = QStringLiteral("未到场");
+
 // The lines a stop puts in the list on the screen: its heading ("[", the position, "]", the prize) and,
-// unless it closed the event, the winner's number, followed by the winner's name where there is one.
-QStringList shownLines(const draw::Stop& stop, const QString& name = {});
+// unless it closed the event, the winner's number, followed by the winner's name where there is one, and
+// by the mark of a winner who was absent.
+QStringList shownLines(const draw::Stop& stop, const QString& name = {}, bool absent = false);
 
 // The lines a stop puts in the saved file.
-QStringList savedLines(const draw::Stop& stop, const QString& name = {});
+QStringList savedLines(const draw::Stop& stop, const QString& name = {}, bool absent = false);
 
 // The list of winners: every entry of the event in the order it happened, shown as the lines of the stops
 // since the last clearing. A clearing takes the lines off the screen; the record keeps them.
@@ -28,6 +32,8 @@ public:
 
     void append(const draw::Stop& stop);
     void clear();
+    // The last stop's winner was absent: the record keeps it, and its line says so.
+    void markAbsent(const draw::Voided& voided);
 
     // Starts the list anew from a record of entries.
     void replay(const QList<Entry>& entries);
@@ -48,6 +54,7 @@ private:
     static int lineCount(const draw::Stop& stop) { return stop.closing ? 1 : 2; }
 
     QHash<QString, QString> m_names;
+    QSet<QString> m_absent;  // the numbers of winners voided as absent
     QList<Entry> m_entries;
     QList<draw::Stop> m_shown;
     int m_rows = 0;

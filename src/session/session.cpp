@@ -88,6 +88,15 @@ draw::Draw::Outcome Session::click() {
     return outcome;
 }
 
+std::optional<draw::Voided> Session::voidLast() {
+    std::optional<draw::Voided> voided = m_draw.voidLast();
+    if (!voided) return std::nullopt;
+    voided->at = QDateTime::currentDateTime();
+    record(*voided);
+    m_winnerList.markAbsent(*voided);
+    return voided;
+}
+
 bool Session::save() {
     return m_commands.saveWinnerList();
 }
@@ -124,9 +133,8 @@ JournalsFound Session::openJournal(const QString& folder) {
         }
         if (contents.verdict == Verdict::Unfinished) {
             if (contents.entries.isEmpty()) continue;  // nothing happened in it: nothing to resume
-            const QList<draw::Stop> stops = records::stopsOf(contents.entries);
             draw::Draw trial(m_draw.event(), m_random);
-            if (!trial.replay(stops)) {
+            if (!trial.replay(records::drawnOf(contents.entries))) {
                 reason = SetAsideReason::NotThisEvent;
             } else if (m_offered) {
                 // Older than the one offered: kept, not offered, and the operator is told.
@@ -135,9 +143,7 @@ JournalsFound Session::openJournal(const QString& folder) {
                     QFileInfo(renamed.isEmpty() ? path : renamed).fileName(), contents.started};
                 continue;
             } else {
-                QList<draw::Stop> winners;
-                for (const draw::Stop& stop : stops)
-                    if (!stop.closing) winners << stop;
+                const QList<draw::Stop> winners = records::winnersOf(contents.entries);
                 found.offer = ResumeOffer{path, contents.started, contents.winners,
                                           winners.mid(std::max<qsizetype>(0, winners.size() - 3))};
                 m_offeredPath = path;
@@ -154,11 +160,11 @@ JournalsFound Session::openJournal(const QString& folder) {
     return found;
 }
 
-std::optional<draw::Stop> Session::resume() {
+std::optional<draw::Drawn> Session::resume() {
     if (!m_offered) return std::nullopt;
     const records::JournalContents contents = *std::exchange(m_offered, std::nullopt);
-    const QList<draw::Stop> stops = records::stopsOf(contents.entries);
-    if (!m_draw.replay(stops)) {
+    const QList<draw::Drawn> drawn = records::drawnOf(contents.entries);
+    if (!m_draw.replay(drawn)) {
         // Checked when it was offered; should the event have changed since, the journal is not this one's.
         records::JournalFolder(m_folder).setAside(m_offeredPath, suffix(SetAsideReason::NotThisEvent));
         startAfresh();
@@ -168,8 +174,8 @@ std::optional<draw::Stop> Session::resume() {
     m_commands.saveFileName = contents.saveFileName;
     m_commands.confirmSaveFile = !contents.saveFileName.isEmpty();
     m_journal = std::make_unique<records::Journal>(m_offeredPath, contents.trustedBytes);
-    if (stops.isEmpty()) return std::nullopt;
-    return stops.back();
+    if (drawn.isEmpty()) return std::nullopt;
+    return drawn.back();
 }
 
 void Session::startAfresh() {

@@ -88,6 +88,10 @@ public:
     // One click of the draw button; a stop is journaled and in the list when it returns.
     draw::Draw::Outcome click();
 
+    // The last winner was not there: voided (journaled, and marked in the list), and the same position is
+    // drawn again. Nothing where there is no winner to void (see Draw::canVoid).
+    std::optional<draw::Voided> voidLast();
+
     // The three small buttons: save the list (true when written), clear it after asking (true when cleared),
     // and ask before leaving (true when the operator confirmed; the exit is journaled).
     bool save();
@@ -100,8 +104,9 @@ public:
     // now on: in the offered journal after resume(), in a new one after startAfresh() (or when nothing is
     // offered, at once).
     JournalsFound openJournal(const QString& folder);
-    // Takes the offer: the draw and the list as the journal left them. The last stop, to show, if any.
-    std::optional<draw::Stop> resume();
+    // Takes the offer: the draw and the list as the journal left them. The last stop or void, to show, if
+    // any.
+    std::optional<draw::Drawn> resume();
     // Declines the offer: its journal is kept under another name and never offered again.
     void startAfresh();
     const records::Journal* journal() const { return m_journal.get(); }

@@ -17,6 +17,7 @@ enum class KeyCommand {
     BlackScreen,       // the window black, or back
     ToggleFullScreen,  // full screen for a projector, or the window again
     LeaveFullScreen,   // the window again, where it is in full screen
+    RedrawAbsent,      // the last winner is not here: void, and draw the position again (events from a file)
     Nothing,  // a remote's back keys: they must not move the focus onto a button that loses the event
 };
 
@@ -41,6 +42,7 @@ inline constexpr KeyBinding kWindowKeys[] = {
     {Qt::ALT | Qt::Key_Return, KeyCommand::ToggleFullScreen},
     {Qt::ALT | Qt::Key_Enter, KeyCommand::ToggleFullScreen},
     {Qt::Key_Escape, KeyCommand::LeaveFullScreen},
+    {Qt::Key_R, KeyCommand::RedrawAbsent},
     {Qt::Key_Left, KeyCommand::Nothing},
     {Qt::Key_Up, KeyCommand::Nothing},
     {Qt::Key_PageUp, KeyCommand::Nothing},

@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "blackscreen.h"
+#include "fonts.h"
 #include "keys.h"
 #include "layout.h"
 #include "platform/diskfilesystem.h"
@@ -49,6 +50,13 @@ qreal fullScreenScale(QSize area) {
 
 // Where the mark of a journal that cannot be written stands: over the foot of the winner list.
 constexpr QRect kJournalMarkPlace(8, 730, 490, 36);
+// Events from a file with names: the number a little narrower and higher, the name under it, large enough to
+// read from the back of a hall (1/12 of a 1080-line screen in full screen).
+constexpr QRect kNumberAbovePlace(523, 292, 400, 170);
+constexpr QRect kNamePlace(523, 462, 380, 82);
+constexpr int kNamePixels = 68;
+// Events from a file: the redraw button, above the three small buttons at their spacing.
+constexpr QRect kRedrawPlace(898, 468, 110, 32);
 
 // What the operator is told of a journal set aside.
 QString reasonText(const session::SetAside& setAside) {
@@ -143,6 +151,7 @@ MainWindow::MainWindow(Services services, draw::Event event) {
     markColours.setColor(QPalette::WindowText, Qt::white);
     m_journalMark->setPalette(markColours);
     m_journalMark->hide();
+    placeAdditions();
     placeJournalMark();
     m_blackScreen = new BlackScreen(this);
     new WindowKeys(*this, *m_blackScreen, [this](KeyCommand command) {
@@ -158,6 +167,9 @@ MainWindow::MainWindow(Services services, draw::Event event) {
                 break;
             case KeyCommand::LeaveFullScreen:
                 if (isFullScreen()) toggleFullScreen();
+                break;
+            case KeyCommand::RedrawAbsent:
+                redrawAbsent();
                 break;
             case KeyCommand::Nothing:
                 break;
@@ -193,6 +205,25 @@ void MainWindow::presentEvent(const draw::Event& event) {
     }
     // The operator sees which event is loaded.
     if (!event.sourceName.isEmpty()) setWindowTitle(kTitle + QStringLiteral(" - ") + event.sourceName);
+    if (!event.sourceName.isEmpty()) {
+        m_redrawButton = new QPushButton(kRedrawCaption, this);
+        m_redrawButton->setObjectName(QStringLiteral("未到场重抽"));
+        m_redrawButton->setAccessibleName(QStringLiteral("未到场，重抽"));
+        m_redrawButton->setAccessibleDescription(
+            QStringLiteral("上一位获奖者不在场时，作废并为同一奖项重抽"));
+        m_redrawButton->setEnabled(false);
+        connect(m_redrawButton, &QPushButton::clicked, this, &MainWindow::redrawAbsent);
+    }
+    if (!event.names.isEmpty()) {
+        m_name = new QLabel(this);
+        m_name->setObjectName(QStringLiteral("获奖者姓名"));
+        m_name->setAccessibleDescription(QStringLiteral("抽中的人的姓名"));
+        m_name->setAlignment(Qt::AlignCenter);
+        QPalette palette = m_name->palette();
+        palette.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
+        m_name->setPalette(palette);
+        m_number->setGeometry(kNumberAbovePlace);  // before the number's font is fitted to it
+    }
 
     // The longest staff number fits the big label: the font shrinks where it must, and stays a font.
     // Marked by UTF-16 unit: a set of the characters of a hundred thousand numbers is slow to fill.
@@ -223,6 +254,7 @@ void MainWindow::setScale(qreal scale, QPoint offset) {
     m_scale = scale;
     m_offset = offset;
     applyScale(*this, scale, offset);
+    placeAdditions();
     placeJournalMark();
     fitNumber();
     if (m_blackScreen->isVisible()) m_blackScreen->setGeometry(rect());
@@ -280,6 +312,8 @@ void MainWindow::tick() {
 void MainWindow::drawClicked() {
     const draw::Draw::Outcome outcome = m_session->click();
     if (const auto* started = std::get_if<draw::Draw::RollStarted>(&outcome)) {
+        showName({});  // the name comes with the stop: it is the reveal
+        if (m_redrawButton) m_redrawButton->setEnabled(false);
         showPrize(started->position);
         m_number->setRolling(true);
         m_timer->start(kRollPeriod);
@@ -292,6 +326,8 @@ void MainWindow::drawClicked() {
         m_number->setRolling(false);
         m_drawButton->setText(kStoppedCaption);
         if (!stop->closing) m_number->showNumber(stop->number);  // the number frozen is the one recorded
+        if (!stop->closing) showName(m_session->event().names.value(stop->number));
+        if (m_redrawButton) m_redrawButton->setEnabled(m_session->draw().canVoid());
         announce(*stop);
         if (stop->closing) m_number->showNumber(kEndNumber);
         warnIfJournalFailed();
@@ -377,17 +413,68 @@ void MainWindow::openJournal(const QString& folder) {
         m_session->startAfresh();
         return;
     }
-    if (const std::optional<draw::Stop> last = m_session->resume()) restore(*last);
+    if (const std::optional<draw::Drawn> last = m_session->resume()) restore(*last);
 }
 
-void MainWindow::restore(const draw::Stop& last) {
+void MainWindow::restore(const draw::Drawn& drawn) {
+    m_drawButton->setText(kStoppedCaption);
+    if (const auto* voided = std::get_if<draw::Voided>(&drawn)) {
+        // As the redraw left it: the absent winner's number, marked, and the position to draw again.
+        showPrize(voided->position);
+        m_number->showNumber(voided->number);
+        showName(records::kAbsentMark);
+        return;
+    }
     // The screen as the last stop left it; a roll under way when the program died did not count. The
     // closing entry has no colour of its own: it keeps the one of the prize before it.
+    const draw::Stop& last = std::get<draw::Stop>(drawn);
     if (last.closing && last.position > 1) showPrize(last.position - 1);
     showPrize(last.position);
-    m_drawButton->setText(kStoppedCaption);
     m_number->showNumber(last.closing ? kEndNumber : last.number);
+    if (!last.closing) showName(m_session->event().names.value(last.number));
     m_drawButton->setEnabled(!last.closing);
+    if (m_redrawButton) m_redrawButton->setEnabled(m_session->draw().canVoid());
+}
+
+void MainWindow::redrawAbsent() {
+    if (!m_redrawButton || !m_session->draw().canVoid()) return;  // the built-in event has no redraw
+    const draw::Stop last = *m_session->draw().lastWinner();
+    const QString winner = records::shownLines(last, m_session->event().names.value(last.number)).join(u' ');
+    if (m_dialogs->messageBox(kRedrawQuestion.arg(winner, last.prize),
+                              platform::MessageCode::YesNoQuestionNoDefault) != platform::Answer::Yes)
+        return;
+    m_session->voidLast();
+    showName(records::kAbsentMark);
+    m_redrawButton->setEnabled(false);
+    warnIfJournalFailed();
+}
+
+void MainWindow::showName(const QString& text) {
+    if (!m_name) return;
+    // A long name shrinks to fit its line, and stays one line.
+    QFont font = m_name->font();
+    int pixels = scaledPixels(kNamePixels, m_scale);
+    font.setPixelSize(pixels);
+    const int room = int(m_name->contentsRect().width() * 0.95);
+    if (const int width = QFontMetrics(font).horizontalAdvance(text); width > room && width > 0)
+        font.setPixelSize(std::max(8, pixels * room / width));
+    m_name->setFont(font);
+    m_name->setText(text);
+}
+
+void MainWindow::placeAdditions() {
+    if (m_redrawButton) {
+        m_redrawButton->setGeometry(scaledGeometry(kRedrawPlace, m_scale, m_offset));
+        m_redrawButton->setFont(control<QPushButton>(*this, u"保存所有记录")->font());
+    }
+    if (m_name) {
+        m_number->setGeometry(scaledGeometry(kNumberAbovePlace, m_scale, m_offset));
+        m_name->setGeometry(scaledGeometry(kNamePlace, m_scale, m_offset));
+        QFont font = fontFor(QStringLiteral("微软雅黑"));
+        font.setBold(true);
+        m_name->setFont(font);
+        showName(m_name->text());
+    }
 }
 
 void MainWindow::placeJournalMark() {

@@ -37,6 +37,10 @@ public:
     static inline const QString kRollingCaption = QStringLiteral("正在滚动");
     static inline const QString kStoppedCaption = QStringLiteral("再次滚动");
     static inline const QString kEndNumber = QStringLiteral("0000");
+    // Events from a file: the button, and the question it asks, for a winner who is not in the hall.
+    static inline const QString kRedrawCaption = QStringLiteral("&R.未到场，重抽");
+    static inline const QString kRedrawQuestion =
+        QStringLiteral("%1 未到场？\r\n选“是”：这位获奖者记为未到场，不再参加这场抽奖，“%2”重新抽一位。");
     static inline const QString kEndNotice = QStringLiteral("抽奖活动结束!感谢您的参与,谢谢!!!");
     static inline const QString kEndNoticeTitle = QStringLiteral("已抽完");
     static constexpr int kRollPeriod = 1;  // milliseconds: the shortest the timer takes
@@ -117,7 +121,10 @@ private:
     void endEvent();
     void save();
     void leave();
-    void restore(const draw::Stop& last);
+    void restore(const draw::Drawn& last);
+    void redrawAbsent();
+    void placeAdditions();
+    void showName(const QString& text);
     void placeJournalMark();
     void warnIfJournalFailed();
 
@@ -128,6 +135,8 @@ private:
     std::unique_ptr<session::Session> m_session;
     RollingLabel* m_number;
     QLabel* m_prize;
+    QLabel* m_name = nullptr;               // events from a file with names: the winner's, large
+    QPushButton* m_redrawButton = nullptr;  // events from a file
     QPushButton* m_drawButton;
     QTimer* m_timer;
     BlackScreen* m_blackScreen;
