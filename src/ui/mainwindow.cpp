@@ -52,9 +52,9 @@ qreal fullScreenScale(QSize area) {
 constexpr QRect kJournalMarkPlace(8, 730, 490, 36);
 // Events from a file with names: the number a little narrower and higher, the name under it, large enough to
 // read from the back of a hall (1/12 of a 1080-line screen in full screen).
-constexpr QRect kNumberAbovePlace(523, 292, 400, 170);
-constexpr QRect kNamePlace(523, 462, 380, 82);
-constexpr int kNamePixels = 68;
+constexpr QRect kNumberAbovePlace(523, 290, 400, 164);
+constexpr QRect kNamePlace(523, 454, 380, 90);
+constexpr int kNamePixels = 78;
 // Events from a file: the redraw button, above the three small buttons at their spacing.
 constexpr QRect kRedrawPlace(898, 468, 110, 32);
 
