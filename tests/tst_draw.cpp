@@ -156,6 +156,8 @@ private slots:
     void frequency_data();
     void frequency();
     void consecutivePairs();
+    void differentStartsDrawDifferently();
+    void wholeEventsAreFairPerPositionAndPerNumber();
     void ordersOfAFourNumberPool();
     void everyTickReseeds();
     void frozenClockStillChangesThePick_data();
@@ -451,6 +453,77 @@ void TestDraw::frequency() {
     if (size > 1)
         QVERIFY2(chiSquare(counts, double(picks) / size) < critical,
                  qPrintable(QString::number(chiSquare(counts, double(picks) / size))));
+}
+
+// Whole events of several prizes drawn through the engine with the program's own generator, as the window
+// draws them: the winners of each stop in order.
+QList<QStringList> wholeEvents(const draw::Event& event, int count) {
+    QList<QStringList> events;
+    for (int i = 0; i < count; ++i) {
+        platform::ReseededRandom random;  // as each start of the program makes it
+        draw::Draw draw(event, random);
+        QStringList winners;
+        for (int position = 1; position < event.closingPosition(); ++position) {
+            draw.click();
+            draw.tick();
+            winners << std::get<draw::Stop>(draw.click()).number;
+        }
+        events << winners;
+    }
+    return events;
+}
+
+// Thirty participants, three prizes drawn in turn: 3, 2 and 1 winners.
+draw::Event threePrizeEvent() {
+    draw::Event event = smallEvent(30);
+    event.prizes = {{QStringLiteral("三等奖"), 3, Qt::red, {}},
+                    {QStringLiteral("二等奖"), 2, Qt::green, {}},
+                    {QStringLiteral("一等奖"), 1, Qt::blue, {}}};
+    return event;
+}
+
+void TestDraw::differentStartsDrawDifferently() {
+    // A start draws what no other start draws: a generator seeded the same at every start draws the same
+    // winners every time. Two fair starts agree on all ten winners of 100 once in 6e19.
+    draw::Event event = smallEvent(100);
+    event.prizes = {{QStringLiteral("奖"), 10, Qt::red, {}}};
+    const QList<QStringList> events = wholeEvents(event, 20);
+    QCOMPARE(QSet<QStringList>(events.begin(), events.end()).size(), 20);
+}
+
+void TestDraw::wholeEventsAreFairPerPositionAndPerNumber() {
+    // By symmetry every participant is as likely as any other to win each position, whatever was drawn
+    // before; and over whole events nobody wins more often than the rest. Seven chi-square tests of 29
+    // degrees of freedom, each at 1.43e-5, so that a fair draw fails one of them once in 10,000 runs (the
+    // generator is the real one: each run draws anew). Caught: a prize drawn from part of the pool (the
+    // first prize from the first ten), a number favoured by 40 %.
+    const draw::Event event = threePrizeEvent();
+    const int n = 6000;
+    const int size = 30;
+    const int winners = event.closingPosition() - 1;
+    const double critical = 72.37;
+    const QList<QStringList> events = wholeEvents(event, n);
+    std::vector<std::vector<long>> perPosition(winners, std::vector<long>(size));
+    std::vector<long> perNumber(size);
+    for (const QStringList& drawn : events) {
+        QCOMPARE(QSet<QString>(drawn.begin(), drawn.end()).size(), winners);  // nobody twice
+        for (int position = 0; position < winners; ++position) {
+            ++perPosition[position][drawn.at(position).toInt() - 1];
+            ++perNumber[drawn.at(position).toInt() - 1];
+        }
+    }
+    for (int position = 0; position < winners; ++position) {
+        const double statistic = chiSquare(perPosition[position], double(n) / size);
+        QVERIFY2(statistic < critical, qPrintable(QStringLiteral("position %1 (%2): %3")
+                                                      .arg(position + 1)
+                                                      .arg(event.scheduleEntry(position + 1))
+                                                      .arg(statistic)));
+    }
+    // Each event a participant wins or not, with probability 6/30: a binomial count per participant, so the
+    // statistic is divided by 1 - 6/30 to be chi-square.
+    const double p = double(winners) / size;
+    const double statistic = chiSquare(perNumber, n * p) / (1 - p);
+    QVERIFY2(statistic < critical, qPrintable(QStringLiteral("wins per number: %1").arg(statistic)));
 }
 
 void TestDraw::consecutivePairs() {
