@@ -1,6 +1,7 @@
 // The draw: the engine through its own interface (its schedule, its stops, its replay and the fairness of
 // its picks, with the real generator and a seeded one), then a whole event by real clicks on the window.
 
+#include "draw/checkable.h"
 #include "draw/draw.h"
 #include "platform/filesystem.h"
 #include "platform/reseededrandom.h"
@@ -157,6 +158,7 @@ private slots:
     void frequency();
     void consecutivePairs();
     void differentStartsDrawDifferently();
+    void checkableWinnersFollowTheSeed();
     void wholeEventsAreFairPerPositionAndPerNumber();
     void ordersOfAFourNumberPool();
     void everyTickReseeds();
@@ -480,6 +482,62 @@ draw::Event threePrizeEvent() {
                     {QStringLiteral("二等奖"), 2, Qt::green, {}},
                     {QStringLiteral("一等奖"), 1, Qt::blue, {}}};
     return event;
+}
+
+void TestDraw::checkableWinnersFollowTheSeed() {
+    // Computed apart from the program, with Python's hmac and hashlib (docs/checkable-draw.md): seed 00 01
+    // .. 1f, digits 31415926, participants 0001 to 0010, 纪念奖 twice and 一等奖.
+    draw::Event event = smallEvent(10);
+    for (QString& number : event.participants) number = number.rightJustified(4, QLatin1Char('0'));
+    event.prizes = {{QStringLiteral("纪念奖"), 2, Qt::red, {}}, {QStringLiteral("一等奖"), 1, Qt::red, {}}};
+    QByteArray seed;
+    for (int i = 0; i < 32; ++i) seed += char(i);
+    const QByteArray fingerprint = draw::checkable::fingerprint(event);
+    QCOMPARE(fingerprint, QByteArray("49715562f06ff78f530aeae44cd1be4b31ff0a0f6f2a306d5102f52bc27d57ed"));
+    QCOMPARE(draw::checkable::commitment(seed),
+             QByteArray("630dcd2966c4336691125448bbb25b4ff412a49c732db2c8abc1b8581bd710dd"));
+    const auto decider = [&](int position, int attempt, int poolSize) {
+        return draw::checkable::winnerIndex(seed, fingerprint, QStringLiteral("31415926"), position, attempt,
+                                            poolSize);
+    };
+    // Whenever the operator clicks, and whatever the ticks showed, the same winners; the redraw of the second
+    // position takes its next attempt.
+    QList<draw::Drawn> record;
+    for (int ticks : {0, 1, 7}) {
+        FixedSeedRandom random(ticks);
+        draw::Draw draw(event, random);
+        draw.setDecider(decider);
+        QStringList winners;
+        record.clear();
+        const auto stop = [&] {
+            draw.click();
+            for (int i = 0; i < ticks; ++i) draw.tick();
+            record << std::get<draw::Stop>(draw.click());
+            winners << std::get<draw::Stop>(record.last()).number;
+        };
+        stop();
+        stop();
+        record << *draw.voidLast();
+        stop();
+        stop();
+        QCOMPARE(winners, (QStringList{"0004", "0003", "0007", "0008"}));
+    }
+    // A journal of this draw replays; one that names another winner, though it fits the pool, does not.
+    FixedSeedRandom random(1);
+    draw::Draw replayed(event, random);
+    replayed.setDecider(decider);
+    QVERIFY(replayed.replay(record));
+    QCOMPARE(replayed.state().drawPosition, 4);
+    QList<draw::Drawn> forged = record;
+    std::get<draw::Stop>(forged[3]).number = QStringLiteral("0001");
+    draw::Draw refused(event, random);
+    refused.setDecider(decider);
+    QVERIFY(!refused.replay(forged));
+    QCOMPARE(refused.state().numberPool.size(), 10);
+    // Digits as an input method types them are the same digits; anything else is not.
+    QCOMPARE(draw::checkable::audienceDigits(QStringLiteral("３１４ 15926")), QStringLiteral("31415926"));
+    QVERIFY(!draw::checkable::audienceDigits(QStringLiteral("3.14")));
+    QVERIFY(!draw::checkable::audienceDigits(QString()));
 }
 
 void TestDraw::differentStartsDrawDifferently() {

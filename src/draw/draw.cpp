@@ -40,6 +40,11 @@ Draw::Outcome Draw::click() {
     // A stop quicker than the first tick of its roll would otherwise settle on the previous roll's pick,
     // recording that winner twice and taking somebody else out of the pool.
     if (!m_pickedThisRoll && !m_state.numberPool.isEmpty()) pick();
+    if (m_decider && !closing) {
+        const int index = m_decider(position, m_voided.value(position), int(m_state.numberPool.size()));
+        m_state.poolIndex = index + 1;
+        m_state.rolledNumber = m_state.numberPool.at(index);
+    }
     Stop stop{position, m_event.scheduleEntry(position), m_pickedThisRoll ? m_state.rolledNumber : QString(),
               closing};
     removeOneBased(m_state.numberPool, m_state.poolIndex);
@@ -53,6 +58,7 @@ std::optional<Voided> Draw::voidLast() {
     if (!canVoid()) return std::nullopt;
     const Voided voided{m_lastWinner->position, m_lastWinner->number};
     m_state.drawPosition = voided.position;  // the number left the pool at the stop, and stays out
+    ++m_voided[voided.position];
     m_lastWinner.reset();
     return voided;
 }
@@ -60,6 +66,7 @@ std::optional<Voided> Draw::voidLast() {
 bool Draw::replay(const QList<Drawn>& drawn) {
     // Checked stop by stop against the schedule and the pool, then the pool rebuilt in one pass: a journal
     // of a hundred thousand stops replays as quickly as one of sixty.
+    if (m_decider) return replayDecided(drawn);
     QSet<QString> remaining(m_state.numberPool.cbegin(), m_state.numberPool.cend());
     int position = m_state.drawPosition;
     Phase phase = m_phase;
@@ -103,6 +110,53 @@ bool Draw::replay(const QList<Drawn>& drawn) {
     m_phase = phase;
     m_pickedThisRoll = false;
     m_lastWinner = lastWinner;
+    return true;
+}
+
+bool Draw::replayDecided(const QList<Drawn>& drawn) {
+    // Each stop's winner must be the one the decider names, in the pool as it stood: a journal that names
+    // anybody else was not written by this draw.
+    Draw trial(m_event, m_random);
+    trial.m_state = m_state;
+    trial.m_phase = m_phase;
+    trial.m_voided = m_voided;
+    trial.m_lastWinner = m_lastWinner;
+    for (const Drawn& each : drawn) {
+        if (const auto* voided = std::get_if<Voided>(&each)) {
+            if (!trial.m_lastWinner || trial.m_lastWinner->position != voided->position ||
+                trial.m_lastWinner->number != voided->number)
+                return false;
+            trial.voidLast();
+            continue;
+        }
+        const Stop& stop = std::get<Stop>(each);
+        const int position = trial.m_state.drawPosition;
+        const bool closing = position == m_event.closingPosition();
+        if (trial.m_phase == Phase::Ended || stop.position != position || stop.closing != closing ||
+            stop.prize != m_event.scheduleEntry(position))
+            return false;
+        if (!closing) {
+            if (trial.m_state.numberPool.isEmpty()) return false;
+            const int index =
+                m_decider(position, trial.m_voided.value(position), int(trial.m_state.numberPool.size()));
+            if (trial.m_state.numberPool.at(index) != stop.number) return false;
+            trial.m_state.poolIndex = index + 1;
+            trial.m_state.rolledNumber = stop.number;
+            removeOneBased(trial.m_state.numberPool, index + 1);
+            trial.m_lastWinner = stop;
+        } else {
+            if (!stop.number.isEmpty() && !trial.m_state.numberPool.contains(stop.number)) return false;
+            trial.m_state.numberPool.removeOne(stop.number);
+            trial.m_lastWinner.reset();
+        }
+        trial.m_state.drawPosition = position + 1;
+        trial.m_phase = closing ? Phase::Ended : Phase::Stopped;
+    }
+    m_state = trial.m_state;
+    m_phase = trial.m_phase;
+    m_voided = trial.m_voided;
+    m_lastWinner = trial.m_lastWinner;
+    m_pickedThisRoll = false;
     return true;
 }
 

@@ -4,7 +4,9 @@
 #include "event.h"
 #include "stop.h"
 
+#include <QHash>
 #include <QList>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -34,7 +36,14 @@ public:
     };
     using Outcome = std::variant<Refused, RollStarted, Stop>;
 
+    // Where set, a stop's winner is not the last tick's pick but the one this names: the 0-based index into
+    // the pool (the participants not yet drawn, in the event's order) for a position and its attempt (how
+    // many winners of that position were voided before). The ticks still roll, for the eye.
+    using Decider = std::function<int(int position, int attempt, int poolSize)>;
+
     Draw(Event event, platform::Random& random);
+
+    void setDecider(Decider decider) { m_decider = std::move(decider); }
 
     // One tick of a roll: the number picked, to be shown; nothing when not rolling or the pool is empty.
     std::optional<QString> tick();
@@ -60,6 +69,7 @@ public:
 
 private:
     void pick();
+    bool replayDecided(const QList<Drawn>& drawn);
 
     Event m_event;
     platform::Random& m_random;
@@ -67,6 +77,8 @@ private:
     Phase m_phase = Phase::Idle;
     bool m_pickedThisRoll = false;
     std::optional<Stop> m_lastWinner;  // the last stop, while it can be voided
+    Decider m_decider;
+    QHash<int, int> m_voided;  // winners voided at each position
 };
 
 }  // namespace draw

@@ -114,6 +114,7 @@ QByteArray Event::identity() const {
     fields += "participants " + QByteArray::number(participants.size()) + '\n';
     // Each list converted once, whole: a conversion a participant costs more than the hash.
     if (!participants.isEmpty()) fields += participants.join(QLatin1Char('\n')).toLatin1() + '\n';
+    if (checkable) fields += "checkable\n";
     // Names go in only where there are any, so that the built-in event keeps its identity.
     if (!names.isEmpty()) {
         fields += "names\n";

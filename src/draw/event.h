@@ -43,6 +43,9 @@ struct Event {
     QString organisation, title, subtitle;
     // The name of the file the event came from; empty for the built-in event.
     QString sourceName;
+    // Each winner follows from a committed seed and the audience's digits, for anyone to check afterwards
+    // (draw = "checkable" in the event file); the built-in event rolls as it always has.
+    bool checkable = false;
     // What in the participants is probably a mistake, each said as the operator is to read it (lost leading
     // zeros, one person twice): the event can be drawn, once the operator has confirmed it.
     QStringList warnings;

@@ -694,6 +694,12 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
             participants = value;
         } else if (key == "prizes") {
             prizes = value;
+        } else if (key == "draw") {
+            if (!value.is_string() ||
+                (value.as_string().str != "checkable" && value.as_string().str != "rolling"))
+                return at(path, value,
+                          QStringLiteral("“draw”应是 \"checkable\"（可验证的抽奖）或 \"rolling\""));
+            event.checkable = value.as_string().str == "checkable";
         } else if (key == "sheet") {
             auto name = caption(path, value, key.c_str(), kMaxCaptionLength * 2);
             if (auto* error = std::get_if<EventFileError>(&name)) return *error;

@@ -1,0 +1,49 @@
+#include "checkable.h"
+
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QtEndian>
+
+namespace draw::checkable {
+
+QByteArray fingerprint(const Event& event) {
+    QByteArray text =
+        "prize-draw fingerprint 1\nparticipants " + QByteArray::number(event.participants.size()) + '\n';
+    if (!event.participants.isEmpty()) text += event.participants.join(QLatin1Char('\n')).toUtf8() + '\n';
+    const int winners = event.closingPosition() - 1;
+    text += "schedule " + QByteArray::number(winners) + '\n';
+    for (int position = 1; position <= winners; ++position)
+        text += QByteArray::number(position) + '\t' + event.scheduleEntry(position).toUtf8() + '\n';
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray commitment(const QByteArray& seed) {
+    return QCryptographicHash::hash(seed, QCryptographicHash::Sha256).toHex();
+}
+
+int winnerIndex(const QByteArray& seed, const QByteArray& fingerprint, const QString& digits, int position,
+                int attempt, int poolSize) {
+    // The largest multiple of poolSize that 64 bits hold: values at or above it would favour the first
+    // numbers of the pool, and are drawn again.
+    const quint64 n = quint64(poolSize);
+    const quint64 limit = ~quint64{0} - (~quint64{0} % n + 1) % n;  // 2^64 - (2^64 mod n), less one
+    const QByteArray message = fingerprint + '\n' + digits.toUtf8() + '\n' + QByteArray::number(position) +
+                               '\n' + QByteArray::number(attempt) + '\n';
+    for (int retry = 0;; ++retry) {
+        const QByteArray mac = QMessageAuthenticationCode::hash(message + QByteArray::number(retry), seed,
+                                                                QCryptographicHash::Sha256);
+        const quint64 value = qFromBigEndian<quint64>(mac.constData());
+        if (value <= limit) return int(value % n);
+    }
+}
+
+std::optional<QString> audienceDigits(const QString& typed) {
+    QString digits = typed.normalized(QString::NormalizationForm_KC);  // full-width digits too
+    digits.remove(QLatin1Char(' '));
+    if (digits.isEmpty() || digits.size() > 64) return std::nullopt;
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    return digits;
+}
+
+}  // namespace draw::checkable
