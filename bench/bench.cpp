@@ -120,6 +120,7 @@ public:
         return code == platform::MessageCode::YesNoQuestion ? platform::Answer::Yes : platform::Answer::Ok;
     }
     std::optional<QString> fileDialog(const platform::FileDialogSettings&) override { return std::nullopt; }
+    std::optional<QString> askText(const QString&, const QString&) override { return std::nullopt; }
 };
 
 // The child: one window, bare or the program's, measured from inside.

@@ -2,6 +2,7 @@
 #include "platform/console.h"
 #include "platform/fontconfiguration.h"
 #include "platform/sessionbus.h"
+#include "session/verification.h"
 #include "ui/program.h"
 
 #include <QApplication>
@@ -57,12 +58,42 @@ int checkEvent(int argc, char* argv[]) {
     return 0;
 }
 
+// prize-draw --verify EVENT.toml RESULTS: whether every winner of a checkable draw's results follows from its
+// revealed seed, the audience's digits and the event file. Status 0 when it does, 2 when not.
+int verifyDraw(int argc, char* argv[]) {
+    platform::useParentConsole();
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("verify"), QStringLiteral("Check the results of a checkable draw.")});
+    parser.addPositionalArgument(QStringLiteral("event"), QStringLiteral("The event file."));
+    parser.addPositionalArgument(QStringLiteral("results"), QStringLiteral("The results, .csv or .xlsx."));
+    parser.process(app);
+    const QStringList files = parser.positionalArguments();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (files.size() != 2) {
+        err << QStringLiteral("用法：prize-draw --verify 活动文件.draw.toml 结果文件.csv") << Qt::endl;
+        return 2;
+    }
+    auto loaded = draw::loadEventFile(files.at(0));
+    if (const auto* error = std::get_if<draw::EventFileError>(&loaded)) {
+        err << QStringLiteral("活动文件有误：") << Qt::endl << error->message() << Qt::endl;
+        return 2;
+    }
+    const session::Verification verification =
+        session::verifyResults(std::get<draw::Event>(loaded), files.at(1));
+    (verification.holds ? out : err) << verification.said << Qt::endl;
+    return verification.holds ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // Checking an event opens no window, and needs no display.
-    for (int i = 1; i < argc; ++i)
+    // Checking an event, or a draw's results, opens no window, and needs no display.
+    for (int i = 1; i < argc; ++i) {
         if (QByteArrayView(argv[i]) == "--check") return checkEvent(argc, argv);
+        if (QByteArrayView(argv[i]) == "--verify") return verifyDraw(argc, argv);
+    }
     platform::useOwnFontConfiguration();
     std::future<void> sessionBus = platform::connectSessionBus();
     QApplication app(argc, argv);
@@ -75,6 +106,10 @@ int main(int argc, char* argv[]) {
     parser.addOption(
         {QStringLiteral("check"),
          QStringLiteral("Check an event file and say what it would draw, without opening the window.")});
+    parser.addOption(
+        {QStringLiteral("verify"),
+         QStringLiteral("Check that a checkable draw's results (EVENT.toml RESULTS.csv) follow from "
+                        "its seed, without opening the window.")});
     const QCommandLineOption fullScreen(
         QStringLiteral("full-screen"),
         QStringLiteral("Open in full screen, as on a projector (F11 leaves it)."));

@@ -1,10 +1,12 @@
 // Events from files: what a good event file gives, what every kind of bad one is told, participants from a
 // spreadsheet's CSV in UTF-8 or GBK, and a draw of 100,000 participants.
 
+#include "draw/checkable.h"
 #include "draw/draw.h"
 #include "draw/eventfile.h"
 #include "fixedseedrandom.h"
 #include "scripteddialogs.h"
+#include "session/verification.h"
 #include "session/winnerlistcommands.h"
 #include "ui/mainwindow.h"
 #include "ui/program.h"
@@ -84,6 +86,7 @@ private slots:
     void probableMistakesAreConfirmed();
     void theWindowShowsTheEvent();
     void anAbsentWinnerIsRedrawn();
+    void aCheckableDrawIsChecked();
     void contrast_data();
     void contrast();
     void aHundredThousandParticipants();
@@ -638,6 +641,94 @@ void TestEventFile::anAbsentWinnerIsRedrawn() {
     QVERIFY(builtInDialogs.boxes.empty());
     QCOMPARE(builtIn.draw().state().drawPosition, 2);
     QVERIFY(!builtIn.findChild<QPushButton*>(QStringLiteral("未到场重抽")));
+}
+
+void TestEventFile::aCheckableDrawIsChecked() {
+    QTemporaryDir dir;
+    QByteArray staff = "工号,姓名\n";
+    for (int i = 1; i <= 30; ++i)
+        staff += QByteArray::number(1000 + i) + ",员工" + QByteArray::number(i) + '\n';
+    write(dir.filePath(QStringLiteral("staff.csv")), staff);
+    const QString eventFile = dir.filePath(QStringLiteral("年会.draw.toml"));
+    write(eventFile, "organisation = \"X\"\ndraw = \"checkable\"\nparticipants = \"staff.csv\"\n" + kPrizes);
+    const draw::Event event = std::get<draw::Event>(draw::loadEventFile(eventFile));
+    QVERIFY(event.checkable);
+    QTemporaryDir journals;
+    ScriptedDialogs dialogs;
+    FixedSeedRandom random(4);
+    dialogs.texts = {QStringLiteral("12"), QStringLiteral("３１４１５９")};  // too few digits, then enough
+    auto window =
+        std::make_unique<ui::MainWindow>(ui::MainWindow::Services{&dialogs, nullptr, &random}, event);
+    window->openJournal(journals.path());
+    // The fingerprint and the commitment before anything, then the digits, asked until they are digits.
+    const auto& checkable = *window->session().checkable();
+    QCOMPARE(dialogs.boxes.front().text,
+             ui::MainWindow::kCommitmentNotice.arg(QString::fromLatin1(draw::checkable::fingerprint(event)),
+                                                   QString::fromLatin1(checkable.commitment())));
+    QCOMPARE(dialogs.prompts.size(), size_t(2));
+    QCOMPARE(checkable.audienceDigits, QStringLiteral("314159"));
+    const QByteArray seed = checkable.seed;
+
+    // Two winners, then the program dies; it resumes the same draw, the absent one is redrawn, to the end.
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("按钮1"));
+    for (int i = 0; i < 2; ++i) {
+        button->click();
+        button->click();
+    }
+    window.reset();
+    dialogs.boxes.clear();
+    dialogs.answers = {platform::Answer::Yes, platform::Answer::Yes};  // resume; the second winner is absent
+    window = std::make_unique<ui::MainWindow>(ui::MainWindow::Services{&dialogs, nullptr, &random}, event);
+    window->openJournal(journals.path());
+    QCOMPARE(window->session().checkable()->seed, seed);
+    QTest::keyClick(window.get(), Qt::Key_R);
+    button = window->findChild<QPushButton*>(QStringLiteral("按钮1"));
+    for (int i = 0; i < 3; ++i) {
+        button->click();
+        for (int tick = 0; tick < i; ++tick) window->tick();
+        button->click();
+    }
+    QCOMPARE(window->draw().phase(), draw::Draw::Phase::Ended);
+    QVERIFY(dialogs.boxes.back().text.contains(QString::fromLatin1(seed.toHex())));  // revealed at the end
+
+    // The results: checked; with a winner changed, or against another event, not.
+    const QString results = dir.filePath(QStringLiteral("结果.csv"));
+    window->commands().saveFileName.clear();
+    dialogs.files = {results};
+    QVERIFY(window->session().save());
+    const session::Verification verified = session::verifyResults(event, results);
+    QVERIFY2(verified.holds, qPrintable(verified.said));
+    QFile file(results);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    QByteArrayList third = lines[3].split(',');
+    const QByteArray winner = third[2];
+    third[2] = winner == "1001" ? "1002" : "1001";
+    lines[3] = third.join(',');
+    write(dir.filePath(QStringLiteral("改过.csv")), lines.join('\n'));
+    const session::Verification changed =
+        session::verifyResults(event, dir.filePath(QStringLiteral("改过.csv")));
+    QVERIFY(!changed.holds);
+    QCOMPARE(changed.said, QStringLiteral("核对不通过：序号 %1 的获奖者应是 %2，结果里是 %3")
+                               .arg(QString::fromLatin1(third[0]), QString::fromLatin1(winner),
+                                    QString::fromLatin1(third[2])));
+    draw::Event other = event;
+    other.participants.swapItemsAt(0, 1);
+    QVERIFY(session::verifyResults(other, results)
+                .said.startsWith(QStringLiteral("核对不通过：活动文件与结果不符")));
+
+    // Declining to resume draws afresh with a seed of its own, and says so.
+    window.reset();
+    dialogs.boxes.clear();
+    dialogs.answers.clear();
+    dialogs.texts = {QStringLiteral("271828")};
+    window = std::make_unique<ui::MainWindow>(ui::MainWindow::Services{&dialogs, nullptr, &random}, event);
+    window->openJournal(journals.path());
+    QVERIFY(window->session().checkable()->seed != seed);
+    QVERIFY(std::any_of(dialogs.boxes.begin(), dialogs.boxes.end(), [](const ScriptedDialogs::Box& box) {
+        return box.text.startsWith(ui::MainWindow::kNewCommitment);
+    }));
 }
 
 void TestEventFile::aHundredThousandParticipants() {

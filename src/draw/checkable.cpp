@@ -40,7 +40,7 @@ int winnerIndex(const QByteArray& seed, const QByteArray& fingerprint, const QSt
 std::optional<QString> audienceDigits(const QString& typed) {
     QString digits = typed.normalized(QString::NormalizationForm_KC);  // full-width digits too
     digits.remove(QLatin1Char(' '));
-    if (digits.isEmpty() || digits.size() > 64) return std::nullopt;
+    if (digits.size() < kMinDigits || digits.size() > kMaxDigits) return std::nullopt;
     for (QChar c : digits)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
     return digits;

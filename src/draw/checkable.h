@@ -13,6 +13,8 @@ namespace draw {
 namespace checkable {
 
 inline constexpr int kSeedBytes = 32;
+inline constexpr int kMinDigits = 6;  // enough that nobody could have guessed them beforehand
+inline constexpr int kMaxDigits = 64;
 
 // A digest of the participants in their file's order and of the prize at every position: what the
 // audience is shown before the draw, and what a check compares first. Lower-case hex of SHA-256.
@@ -27,7 +29,8 @@ QByteArray commitment(const QByteArray& seed);
 int winnerIndex(const QByteArray& seed, const QByteArray& fingerprint, const QString& digits, int position,
                 int attempt, int poolSize);
 
-// The audience's digits as the operator typed them: digits only, 1 to 64 of them. Nothing if not.
+// The audience's digits as the operator typed them (full-width digits and spaces allowed): 6 to 64 digits.
+// Nothing if not.
 std::optional<QString> audienceDigits(const QString& typed);
 
 }  // namespace checkable

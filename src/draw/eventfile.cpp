@@ -175,7 +175,9 @@ int winners(const Event& event) {
 }
 
 // Splits one line of a spreadsheet's CSV or tab-separated text into fields; nothing if a quote is open.
-std::optional<QStringList> fields(const QString& line, QChar separator) {
+}  // namespace
+
+std::optional<QStringList> csvFields(const QString& line, QChar separator) {
     QStringList out;
     if (!line.contains(QLatin1Char('"'))) {
         for (const QStringView field : QStringView(line).split(separator)) out << field.trimmed().toString();
@@ -210,6 +212,8 @@ std::optional<QStringList> fields(const QString& line, QChar separator) {
     out << field.trimmed();
     return out;
 }
+
+namespace {
 
 // A header's name for a column, as people write it: without spaces, underscores or case.
 QString columnKey(const QString& name) {
@@ -532,7 +536,7 @@ std::variant<QList<SheetRow>, EventFileError> textRows(const QString& path, cons
                 return EventFileError{path, i + 1, 0, QStringLiteral("参与者文件不是文本文件")};
         }
         const QChar separator = line.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(',');
-        auto row = fields(line, separator);
+        auto row = csvFields(line, separator);
         if (!row) return EventFileError{path, i + 1, 0, QStringLiteral("引号没有配对")};
         rows << SheetRow{i + 1, std::move(*row)};
     }

@@ -3,6 +3,8 @@
 #include "event.h"
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <variant>
 
 namespace draw {
@@ -33,6 +35,10 @@ inline constexpr int kMaxParticipants = 1000000;
 // Reads an event from a TOML event file, with its participants inline or in a participants file beside it.
 // Nothing half-read: an event that is whole, or the first fault found.
 std::variant<Event, EventFileError> loadEventFile(const QString& path);
+
+// The fields of one line of CSV (or of tab-separated text), unquoted as spreadsheets quote them and trimmed;
+// nothing where a quote is left open.
+std::optional<QStringList> csvFields(const QString& line, QChar separator = QLatin1Char(','));
 
 // Reads a participants file: one participant a line, a staff number and optionally a name, separated by a
 // comma or a tab, quoted as spreadsheets quote; UTF-8 (with or without a byte-order mark) or GBK. Or a

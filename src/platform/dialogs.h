@@ -48,6 +48,9 @@ public:
 
     // Shows the dialog modally; the full path of the confirmed file, or nothing if none was confirmed.
     virtual std::optional<QString> fileDialog(const FileDialogSettings& settings) = 0;
+
+    // Asks for a line of text; nothing if the operator cancelled.
+    virtual std::optional<QString> askText(const QString& prompt, const QString& title) = 0;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -129,6 +130,17 @@ std::optional<QString> QtDialogs::fileDialog(const FileDialogSettings& settings)
     const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(chosen.constFirst());
+}
+
+std::optional<QString> QtDialogs::askText(const QString& prompt, const QString& title) {
+    speakChinese();
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(title.isEmpty() ? m_defaultTitle : title);
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "journal.h"
 
+#include "draw/checkable.h"
 #include "platform/durable.h"
 
 #include <QCryptographicHash>
@@ -122,6 +123,11 @@ bool take(const QStringList& f, JournalContents& contents) {
         contents.entries << draw::Voided{
             position, f.at(2), f.at(3).isEmpty() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms)};
         contents.winners -= 1;
+    } else if (kind == QLatin1String("seed") && f.size() == 2 && contents.seed.isEmpty()) {
+        contents.seed = QByteArray::fromHex(f.at(1).toLatin1());
+        if (contents.seed.size() != draw::checkable::kSeedBytes) return false;
+    } else if (kind == QLatin1String("digits") && f.size() == 2 && contents.audienceDigits.isEmpty()) {
+        contents.audienceDigits = f.at(1);
     } else if (kind == QLatin1String("clear") && f.size() == 1) {
         contents.entries << Cleared{};
     } else if (kind == QLatin1String("save") && f.size() == 2) {
@@ -159,6 +165,10 @@ QByteArray journalLine(const JournalRecord& record) {
                      QString::number(stop->position), stop->prize, stop->number,
                      stop->at.isValid() ? QString::number(stop->at.toMSecsSinceEpoch()) : QString()});
     if (std::holds_alternative<Cleared>(record)) return line({QStringLiteral("clear")});
+    if (const auto* seed = std::get_if<Seed>(&record))
+        return line({QStringLiteral("seed"), QString::fromLatin1(seed->seed.toHex())});
+    if (const auto* digits = std::get_if<AudienceDigits>(&record))
+        return line({QStringLiteral("digits"), digits->digits});
     if (const auto* voided = std::get_if<draw::Voided>(&record))
         return line({QStringLiteral("void"), QString::number(voided->position), voided->number,
                      voided->at.isValid() ? QString::number(voided->at.toMSecsSinceEpoch()) : QString()});

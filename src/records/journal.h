@@ -31,7 +31,19 @@ struct Abandoned {
     bool operator==(const Abandoned&) const = default;
 };
 
-using JournalRecord = std::variant<draw::Stop, Cleared, Saved, CleanExit, Abandoned, draw::Voided>;
+// A checkable draw's secret seed, recorded before anything is drawn so that a restart after a crash draws
+// the same winners; the journal's folder is the user's alone. And the audience's digits, once typed in.
+struct Seed {
+    QByteArray seed;
+    bool operator==(const Seed&) const = default;
+};
+struct AudienceDigits {
+    QString digits;
+    bool operator==(const AudienceDigits&) const = default;
+};
+
+using JournalRecord =
+    std::variant<draw::Stop, Cleared, Saved, CleanExit, Abandoned, draw::Voided, Seed, AudienceDigits>;
 
 // The version of the journal's format that this program writes, and the oldest it reads (version 1 had no
 // record of an abandoned draw).
@@ -69,6 +81,8 @@ struct JournalContents {
     qint64 trustedBytes = 0;     // the length of the part that holds whole records
     int damagedLine = 0;         // 1-based, for Damaged
     bool finished = false;       // for OtherEvent: whether that event's program left cleanly
+    QByteArray seed;             // of a checkable draw
+    QString audienceDigits;      // of a checkable draw, once typed in
 };
 
 JournalContents readJournal(const QString& path, const QByteArray& identity);

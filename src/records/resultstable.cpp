@@ -61,6 +61,7 @@ QByteArray sheetXml(const ResultsTable& table) {
         w.writeStartElement(QStringLiteral("sheetData"));
         QList<QStringList> rows{table.header};
         rows += table.rows;
+        if (!table.trailer.isEmpty()) rows << QStringList() << table.trailer;
         for (int r = 0; r < rows.size(); ++r) {
             w.writeStartElement(QStringLiteral("row"));
             w.writeAttribute(QStringLiteral("r"), QString::number(r + 1));
@@ -68,7 +69,7 @@ QByteArray sheetXml(const ResultsTable& table) {
                 const QString& text = rows.at(r).at(c);
                 w.writeStartElement(QStringLiteral("c"));
                 w.writeAttribute(QStringLiteral("r"), columnName(c) + QString::number(r + 1));
-                if (r > 0 && c == 0) {  // the position, a number to sort by
+                if (r > 0 && r <= table.rows.size() && c == 0) {  // the position, a number to sort by
                     w.writeTextElement(QStringLiteral("v"), text);
                 } else {
                     w.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
@@ -180,6 +181,7 @@ QByteArray csvFile(const ResultsTable& table) {
     QByteArray bytes("\xEF\xBB\xBF");
     QList<QStringList> rows{table.header};
     rows += table.rows;
+    if (!table.trailer.isEmpty()) rows << QStringList() << table.trailer;
     for (const QStringList& row : rows) {
         QStringList fields;
         for (const QString& field : row) fields << csvField(field);

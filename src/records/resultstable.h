@@ -23,6 +23,8 @@ struct ParticipantColumns {
 struct ResultsTable {
     QStringList header;
     QList<QStringList> rows;
+    // Rows after the table, after an empty one: a checkable draw's fingerprint, commitment, digits and seed.
+    QList<QStringList> trailer;
 
     static inline const QString kClearedMark = QStringLiteral("已从屏幕上清空");
 };

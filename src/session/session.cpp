@@ -1,10 +1,14 @@
 #include "session.h"
 
+#include "draw/checkable.h"
+
 #include "records/journalfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace session {
@@ -12,6 +16,13 @@ namespace session {
 using Verdict = records::JournalContents::Verdict;
 
 namespace {
+
+// A checkable draw's secret: from the operating system's cryptographic generator.
+QByteArray newSeed() {
+    std::array<quint32, draw::checkable::kSeedBytes / 4> words;
+    QRandomGenerator::system()->generate(words.begin(), words.end());
+    return QByteArray(reinterpret_cast<const char*>(words.data()), draw::checkable::kSeedBytes);
+}
 
 // The suffix a journal set aside for a reason takes.
 QString suffix(SetAsideReason reason) {
@@ -66,19 +77,54 @@ Session::Session(draw::Event event, platform::Dialogs& dialogs, platform::FileSy
       m_commands(m_winnerList, dialogs, files, saveDialog),
       m_draw(std::move(event), random) {
     m_winnerList.setNames(m_draw.event().names);
+    if (m_draw.event().checkable) {
+        m_checkable = CheckableDraw{newSeed(), draw::checkable::fingerprint(m_draw.event()), {}, false};
+        m_draw.setDecider(decider(&*m_checkable));
+    }
     m_commands.saved = [this](const QString& file) { record(records::Saved{file}); };
     if (!m_draw.event().sourceName.isEmpty()) {
         m_commands.table = [this] {
             const draw::Event& event = m_draw.event();
-            return records::resultsTable(m_winnerList.entries(),
-                                         {event.names, event.otherColumns, event.otherCells});
+            records::ResultsTable table = records::resultsTable(
+                m_winnerList.entries(), {event.names, event.otherColumns, event.otherCells});
+            if (m_checkable) table.trailer = checkableRows();
+            return table;
         };
     }
 }
 
 Session::~Session() = default;
 
+QByteArray CheckableDraw::commitment() const {
+    return draw::checkable::commitment(seed);
+}
+
+draw::Draw::Decider Session::decider(const CheckableDraw* checkable) const {
+    return [checkable](int position, int attempt, int poolSize) {
+        return draw::checkable::winnerIndex(checkable->seed, checkable->fingerprint,
+                                            checkable->audienceDigits, position, attempt, poolSize);
+    };
+}
+
+QList<QStringList> Session::checkableRows() const {
+    // The seed only once the event is over: revealed earlier, it would tell every winner still to come.
+    const bool over = m_draw.phase() == draw::Draw::Phase::Ended;
+    return {{kFingerprintRow, QString::fromLatin1(m_checkable->fingerprint)},
+            {kCommitmentRow, QString::fromLatin1(m_checkable->commitment())},
+            {kDigitsRow, m_checkable->audienceDigits},
+            {kSeedRow, over ? QString::fromLatin1(m_checkable->seed.toHex()) : kSeedLater}};
+}
+
+bool Session::setAudienceDigits(const QString& typed) {
+    const std::optional<QString> digits = draw::checkable::audienceDigits(typed);
+    if (!m_checkable || !m_checkable->audienceDigits.isEmpty() || !digits) return false;
+    m_checkable->audienceDigits = *digits;
+    record(records::AudienceDigits{*digits});
+    return true;
+}
+
 draw::Draw::Outcome Session::click() {
+    if (m_checkable && m_checkable->audienceDigits.isEmpty()) return draw::Draw::Refused{};
     draw::Draw::Outcome outcome = m_draw.click();
     if (auto* stop = std::get_if<draw::Stop>(&outcome)) {
         stop->at = QDateTime::currentDateTime();
@@ -134,7 +180,12 @@ JournalsFound Session::openJournal(const QString& folder) {
         if (contents.verdict == Verdict::Unfinished) {
             if (contents.entries.isEmpty()) continue;  // nothing happened in it: nothing to resume
             draw::Draw trial(m_draw.event(), m_random);
-            if (!trial.replay(records::drawnOf(contents.entries))) {
+            const CheckableDraw journaled{contents.seed,
+                                          m_checkable ? m_checkable->fingerprint : QByteArray(),
+                                          contents.audienceDigits, false};
+            if (m_checkable) trial.setDecider(decider(&journaled));
+            if ((m_checkable && contents.seed.isEmpty()) ||
+                !trial.replay(records::drawnOf(contents.entries))) {
                 reason = SetAsideReason::NotThisEvent;
             } else if (m_offered) {
                 // Older than the one offered: kept, not offered, and the operator is told.
@@ -164,6 +215,10 @@ std::optional<draw::Drawn> Session::resume() {
     if (!m_offered) return std::nullopt;
     const records::JournalContents contents = *std::exchange(m_offered, std::nullopt);
     const QList<draw::Drawn> drawn = records::drawnOf(contents.entries);
+    if (m_checkable) {
+        m_checkable->seed = contents.seed;
+        m_checkable->audienceDigits = contents.audienceDigits;
+    }
     if (!m_draw.replay(drawn)) {
         // Checked when it was offered; should the event have changed since, the journal is not this one's.
         records::JournalFolder(m_folder).setAside(m_offeredPath, suffix(SetAsideReason::NotThisEvent));
@@ -188,6 +243,11 @@ void Session::startAfresh() {
     if (declined)
         record(records::Abandoned{QFileInfo(kept.isEmpty() ? m_offeredPath : kept).fileName(),
                                   declined->winners});
+    // A checkable draw commits to a seed of its own: one that an abandoned draw showed is never used again.
+    if (m_checkable) {
+        if (declined) *m_checkable = CheckableDraw{newSeed(), m_checkable->fingerprint, {}, true};
+        record(records::Seed{m_checkable->seed});
+    }
 }
 
 void Session::record(const records::JournalRecord& record) {

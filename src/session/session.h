@@ -72,8 +72,25 @@ struct JournalsFound {
     bool folderShared = false;
 };
 
+// A checkable draw as it stands: the seed (secret until the end), what it commits to, the audience's digits.
+struct CheckableDraw {
+    QByteArray seed;
+    QByteArray fingerprint;
+    QString audienceDigits;  // empty until typed in: nothing is drawn before
+    bool afresh = false;     // the seed is new because an earlier draw of the event was abandoned
+
+    QByteArray commitment() const;
+};
+
 class Session {
 public:
+    // A checkable draw's rows after the results table, and what --verify reads back.
+    static inline const QString kFingerprintRow = QStringLiteral("活动指纹");
+    static inline const QString kCommitmentRow = QStringLiteral("承诺值");
+    static inline const QString kDigitsRow = QStringLiteral("观众数字");
+    static inline const QString kSeedRow = QStringLiteral("种子");
+    static inline const QString kSeedLater = QStringLiteral("抽奖结束后公布");
+
     Session(draw::Event event, platform::Dialogs& dialogs, platform::FileSystem& files,
             platform::Random& random, platform::FileDialogSettings& saveDialog);
     ~Session();
@@ -85,7 +102,14 @@ public:
 
     // One tick of a roll: the number to show, if any.
     std::optional<QString> tick() { return m_draw.tick(); }
-    // One click of the draw button; a stop is journaled and in the list when it returns.
+    // Of a checkable event: its seed and digits; nothing for an event that rolls.
+    const std::optional<CheckableDraw>& checkable() const { return m_checkable; }
+    // Takes the audience's digits (journaled) before the first stop; false if they are no digits or were
+    // already given.
+    bool setAudienceDigits(const QString& typed);
+
+    // One click of the draw button; a stop is journaled and in the list when it returns. A checkable event
+    // draws nothing before the audience's digits are in.
     draw::Draw::Outcome click();
 
     // The last winner was not there: voided (journaled, and marked in the list), and the same position is
@@ -119,6 +143,8 @@ public:
 
 private:
     void record(const records::JournalRecord& record);
+    draw::Draw::Decider decider(const CheckableDraw* checkable) const;
+    QList<QStringList> checkableRows() const;
 
     platform::Random& m_random;
     records::WinnerList m_winnerList;
@@ -130,6 +156,7 @@ private:
     std::unique_ptr<records::Journal> m_journal;
     bool m_journalWorks = true;  // false from a failed write until one succeeds
     bool m_failureDue = false;
+    std::optional<CheckableDraw> m_checkable;
 };
 
 }  // namespace session

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -55,6 +56,8 @@ constexpr QRect kJournalMarkPlace(8, 730, 490, 36);
 constexpr QRect kNumberAbovePlace(523, 290, 400, 164);
 constexpr QRect kNamePlace(523, 454, 380, 90);
 constexpr int kNamePixels = 78;
+// A checkable draw: its commitment and the audience's digits, under the prize notes.
+constexpr QRect kCheckablePlace(523, 742, 410, 26);
 // Events from a file: the redraw button, above the three small buttons at their spacing.
 constexpr QRect kRedrawPlace(898, 468, 110, 32);
 
@@ -309,7 +312,46 @@ void MainWindow::tick() {
     if (const auto number = m_session->tick()) m_number->showNumber(*number);
 }
 
+void MainWindow::presentCheckable() {
+    const auto& checkable = m_session->checkable();
+    if (!checkable) return;
+    if (!m_checkableMark) {
+        m_checkableMark = new QLabel(this);
+        m_checkableMark->setObjectName(QStringLiteral("可验证抽奖"));
+        m_checkableMark->setAccessibleDescription(QStringLiteral("这场抽奖的承诺值和观众数字"));
+        QPalette palette = m_checkableMark->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x00, 0x60, 0xC0));
+        m_checkableMark->setPalette(palette);
+        placeAdditions();
+    }
+    m_checkableMark->setText(
+        kCheckableMark.arg(QString::fromLatin1(checkable->commitment().left(16)), checkable->audienceDigits));
+    m_checkableMark->show();
+    if (checkable->audienceDigits.isEmpty()) {
+        m_dialogs->messageBox((checkable->afresh ? kNewCommitment : QString()) +
+                                  kCommitmentNotice.arg(QString::fromLatin1(checkable->fingerprint),
+                                                        QString::fromLatin1(checkable->commitment())),
+                              platform::MessageCode::OkInformation, kDigitsTitle);
+        askAudienceDigits();
+    }
+}
+
+bool MainWindow::askAudienceDigits() {
+    // Asked until they are digits, or the operator cancels; then the first click asks again.
+    while (true) {
+        const std::optional<QString> typed = m_dialogs->askText(kDigitsPrompt, kDigitsTitle);
+        if (!typed) return false;
+        if (m_session->setAudienceDigits(*typed)) break;
+    }
+    presentCheckable();
+    warnIfJournalFailed();
+    return true;
+}
+
 void MainWindow::drawClicked() {
+    if (const auto& checkable = m_session->checkable();
+        checkable && checkable->audienceDigits.isEmpty() && !askAudienceDigits())
+        return;
     const draw::Draw::Outcome outcome = m_session->click();
     if (const auto* started = std::get_if<draw::Draw::RollStarted>(&outcome)) {
         showName({});  // the name comes with the stop: it is the reveal
@@ -362,6 +404,12 @@ void MainWindow::showPrize(int position) {
 
 void MainWindow::endEvent() {
     m_dialogs->messageBox(kEndNotice, platform::MessageCode::Ok, kEndNoticeTitle);
+    if (const auto& checkable = m_session->checkable())
+        m_dialogs->messageBox(
+            kSeedRevealed.arg(QString::fromLatin1(checkable->seed.toHex()),
+                              QString::fromLatin1(checkable->commitment()), checkable->audienceDigits,
+                              QString::fromLatin1(checkable->fingerprint)),
+            platform::MessageCode::OkInformation, kDigitsTitle);
     m_drawButton->setEnabled(false);
     save();
 }
@@ -379,6 +427,8 @@ void MainWindow::leave() {
 
 void MainWindow::openJournal(const QString& folder) {
     const session::JournalsFound found = m_session->openJournal(folder);
+    // Whether resumed or afresh, a checkable draw shows what it committed to before anything is drawn.
+    const auto afterwards = qScopeGuard([this] { presentCheckable(); });
     if (found.folderShared)
         m_dialogs->messageBox(kFolderShared.arg(QDir::toNativeSeparators(folder)),
                               platform::MessageCode::OkWarning, kJournalTitle);
@@ -463,6 +513,12 @@ void MainWindow::showName(const QString& text) {
 }
 
 void MainWindow::placeAdditions() {
+    if (m_checkableMark) {
+        m_checkableMark->setGeometry(scaledGeometry(kCheckablePlace, m_scale, m_offset));
+        QFont font = fontFor(QStringLiteral("微软雅黑"));
+        font.setPixelSize(scaledPixels(15, m_scale));
+        m_checkableMark->setFont(font);
+    }
     if (m_redrawButton) {
         m_redrawButton->setGeometry(scaledGeometry(kRedrawPlace, m_scale, m_offset));
         m_redrawButton->setFont(control<QPushButton>(*this, u"保存所有记录")->font());

@@ -37,6 +37,19 @@ public:
     static inline const QString kRollingCaption = QStringLiteral("正在滚动");
     static inline const QString kStoppedCaption = QStringLiteral("再次滚动");
     static inline const QString kEndNumber = QStringLiteral("0000");
+    // A checkable draw: what it shows before the first draw, asks for, keeps on the screen, and reveals.
+    static inline const QString kCommitmentNotice = QStringLiteral(
+        "这是一场可验证的抽奖。抽奖开始前，请把下面两串字公布出去（念出来、拍照发到群里）：\r\n\r\n"
+        "活动指纹：%1\r\n承诺值：%2\r\n\r\n抽完后程序公布种子，任何人都能据此核对每一位获奖者。");
+    static inline const QString kNewCommitment =
+        QStringLiteral("上次的抽奖已放弃，这次用新的种子，承诺值也是新的：请公布这个新的承诺值。\r\n\r\n");
+    static inline const QString kDigitsPrompt =
+        QStringLiteral("请现场观众报出或掷骰子得出一串数字（至少 6 位），在这里输入：");
+    static inline const QString kDigitsTitle = QStringLiteral("观众数字");
+    static inline const QString kCheckableMark = QStringLiteral("可验证抽奖　承诺值 %1…　观众数字 %2");
+    static inline const QString kSeedRevealed = QStringLiteral(
+        "抽奖结束，公布种子：\r\n%1\r\n\r\n承诺值：%2\r\n观众数字：%3\r\n活动指纹：%4\r\n\r\n"
+        "核对：prize-draw --verify 活动文件 结果文件（或 tools/verify-draw.py）");
     // Events from a file: the button, and the question it asks, for a winner who is not in the hall.
     static inline const QString kRedrawCaption = QStringLiteral("&R.未到场，重抽");
     static inline const QString kRedrawQuestion =
@@ -123,6 +136,8 @@ private:
     void leave();
     void restore(const draw::Drawn& last);
     void redrawAbsent();
+    void presentCheckable();
+    bool askAudienceDigits();
     void placeAdditions();
     void showName(const QString& text);
     void placeJournalMark();
@@ -137,6 +152,7 @@ private:
     QLabel* m_prize;
     QLabel* m_name = nullptr;               // events from a file with names: the winner's, large
     QPushButton* m_redrawButton = nullptr;  // events from a file
+    QLabel* m_checkableMark = nullptr;      // a checkable draw: its commitment and digits
     QPushButton* m_drawButton;
     QTimer* m_timer;
     BlackScreen* m_blackScreen;

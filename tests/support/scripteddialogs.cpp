@@ -20,3 +20,11 @@ std::optional<QString> ScriptedDialogs::fileDialog(const platform::FileDialogSet
     if (file.isNull()) return std::nullopt;
     return file;
 }
+
+std::optional<QString> ScriptedDialogs::askText(const QString& prompt, const QString&) {
+    prompts.push_back(prompt);
+    if (texts.empty()) return std::nullopt;
+    const QString text = texts.front();
+    texts.pop_front();
+    return text;
+}

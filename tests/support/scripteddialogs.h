@@ -19,6 +19,7 @@ public:
     platform::Answer messageBox(const QString& text, platform::MessageCode code,
                                 const QString& title) override;
     std::optional<QString> fileDialog(const platform::FileDialogSettings& settings) override;
+    std::optional<QString> askText(const QString& prompt, const QString& title) override;
 
     std::vector<Box> boxes;
     std::vector<platform::FileDialogSettings> fileDialogs;
@@ -27,6 +28,9 @@ public:
     std::deque<platform::Answer> answers;
     // Files confirmed in the file dialog, in turn; a null string is a cancel, as is a dialog with none left.
     std::deque<QString> files;
+    // Lines typed in when asked, in turn; with none left the question is cancelled. And the prompts asked.
+    std::deque<QString> texts;
+    std::vector<QString> prompts;
     // Runs while a box is open, as the operator would be looking at it.
     std::function<void(const Box&)> whileOpen;
 };
