@@ -64,7 +64,13 @@ bool WinnerListCommands::write(const QString& fileName) {
         if (extension == QLatin1String("xlsx"))
             return records::writeWholeFile(m_files, fileName, xlsxFile(table()));
     }
-    return records::writeWinnerList(m_files, fileName, m_winnerList.savedLines());
+    QStringList lines = m_winnerList.savedLines();
+    // A checkable draw's text file carries what checks it too, after an empty line.
+    if (const QList<QStringList> trailer = table ? table().trailer : QList<QStringList>(); !trailer.isEmpty()) {
+        lines << QString();
+        for (const QStringList& row : trailer) lines << row.join(QStringLiteral("："));
+    }
+    return records::writeWinnerList(m_files, fileName, lines);
 }
 
 void WinnerListCommands::reportSaved(const QString& fileName) {
