@@ -10,6 +10,7 @@
 #include "ui/program.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
 #include <QListView>
@@ -46,10 +47,32 @@ QByteArray stopLine(int position, const char* number) {
     return records::journalLine(draw::Stop{position, QStringLiteral("纪念奖"), QString::fromLatin1(number)});
 }
 
-// A journal of three stops, line by line.
-QList<QByteArray> threeStops() {
+// The lines linked as a journal of this version links them: each line's checksum over the checksum of the
+// line before and its own payload.
+QList<QByteArray> linked(QList<QByteArray> lines) {
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray payload = lines[i].mid(9).chopped(1);
+        lines[i] = QCryptographicHash::hash(lines[i - 1].left(8) + ' ' + payload, QCryptographicHash::Sha256)
+                       .toHex()
+                       .left(8) +
+                   ' ' + payload + '\n';
+    }
+    return lines;
+}
+
+QByteArray chained(const QList<QByteArray>& lines) {
+    return linked(lines).join();
+}
+
+// A journal of three stops, line by line, each line's checksum of itself alone (as before version 4).
+QList<QByteArray> threeUnlinkedStops() {
     return {records::journalHeader(kStarted, kIdentity), stopLine(1, "6481"), stopLine(2, "8999"),
             stopLine(3, "5543")};
+}
+
+// The same, linked.
+QList<QByteArray> threeStops() {
+    return linked(threeUnlinkedStops());
 }
 
 void write(const QString& path, const QByteArray& bytes) {
@@ -216,16 +239,28 @@ void TestJournal::damaged_data() {
     // Whole, with its line break, but not as it was written: changed afterwards, not torn.
     QTest::newRow("a flipped byte in the last record") << flippedLast << Verdict::Damaged << 0 << 4;
     QTest::newRow("records after the clean exit")
-        << whole + records::journalLine(records::CleanExit{}) + stopLine(4, "9155") + stopLine(5, "6352")
+        << chained(lines + QList<QByteArray>{records::journalLine(records::CleanExit{}), stopLine(4, "9155"),
+                                             stopLine(5, "6352")})
         << Verdict::Damaged << 0 << 6;
+    // Lines whose own checksums hold, but not the chain: taken out, swapped, added by hand.
+    QTest::newRow("a line taken out of the middle")
+        << lines.at(0) + lines.at(1) + lines.at(3) << Verdict::Damaged << 0 << 3;
+    QTest::newRow("two lines swapped")
+        << lines.at(0) + lines.at(2) + lines.at(1) + lines.at(3) << Verdict::Damaged << 0 << 2;
+    QTest::newRow("a line added that links to nothing")
+        << whole + stopLine(4, "9155") << Verdict::Damaged << 0 << 5;
     QTest::newRow("an unknown version")
         << records::journalHeader(kStarted, kIdentity, records::kJournalVersion + 1) + lines.mid(1).join()
         << Verdict::OtherVersion << 0 << 0;
-    QTest::newRow("the version before, without abandoned draws")
-        << records::journalHeader(kStarted, kIdentity, 1) + lines.mid(1).join() << Verdict::Unfinished << 3
-        << 0;
-    QTest::newRow("another event's") << records::journalHeader(kStarted, QByteArray(64, 'a')) +
-                                            lines.mid(1).join()
+    QTest::newRow("version 1, without abandoned draws or a chain")
+        << records::journalHeader(kStarted, kIdentity, 1) + threeUnlinkedStops().mid(1).join()
+        << Verdict::Unfinished << 3 << 0;
+    QTest::newRow("version 3, without a chain")
+        << records::journalHeader(kStarted, kIdentity, 3) + threeUnlinkedStops().mid(1).join()
+        << Verdict::Unfinished << 3 << 0;
+    QTest::newRow("another event's") << chained(QList<QByteArray>{
+                                                    records::journalHeader(kStarted, QByteArray(64, 'a'))} +
+                                                threeUnlinkedStops().mid(1))
                                      << Verdict::OtherEvent << 3 << 0;
     QTest::newRow("empty") << QByteArray() << Verdict::Empty << 0 << 0;
     QTest::newRow("the header cut short") << lines.first().left(20) << Verdict::Empty << 0 << 0;
@@ -259,7 +294,7 @@ void TestJournal::damaged() {
     QCOMPARE(contents.damagedLine, damagedLine);
     if (verdict == Verdict::Unfinished) {
         // What is trusted ends at a line break, and a journal that goes on from there reads whole.
-        records::Journal journal(path, contents.trustedBytes);
+        records::Journal journal(path, contents.trustedBytes, contents.lastChecksum);
         QVERIFY(journal.record(draw::Stop{stops + 1, QStringLiteral("纪念奖"), QStringLiteral("1122")}));
         const JournalContents after = records::readJournal(path, kIdentity);
         QCOMPARE(after.verdict, Verdict::Unfinished);
@@ -446,7 +481,7 @@ void TestJournal::anOlderUnfinishedJournalIsTold() {
     // both.
     const auto plant = [](const QString& folder) {
         write(QDir(folder).filePath(QStringLiteral("2026-01-01_10-00-00.journal")),
-              records::journalHeader(kStarted.addDays(-1), kIdentity) + stopLine(1, "8999"));
+              chained({records::journalHeader(kStarted.addDays(-1), kIdentity), stopLine(1, "8999")}));
         write(QDir(folder).filePath(QStringLiteral("2026-01-02_10-00-00.journal")), threeStops().join());
     };
     QTemporaryDir dir;
@@ -557,19 +592,19 @@ void plantJournals(const QString& folder) {
     damaged[lines.at(0).size() + 14] ^= 0x01;
     write(QDir(folder).filePath(QStringLiteral("2026-01-01_10-00-00.journal")), damaged);
     write(QDir(folder).filePath(QStringLiteral("2026-01-02_10-00-00.journal")),
-          records::journalHeader(kStarted, QByteArray(64, 'b')) + stopLine(1, "6481"));
+          chained({records::journalHeader(kStarted, QByteArray(64, 'b')), stopLine(1, "6481")}));
     write(QDir(folder).filePath(QStringLiteral("2026-01-03_10-00-00.journal")), QByteArray());
     // A journal whose stops this event never made.
     write(QDir(folder).filePath(QStringLiteral("2026-01-04_10-00-00.journal")),
-          records::journalHeader(kStarted, kIdentity) + stopLine(1, "1000"));
+          chained({records::journalHeader(kStarted, kIdentity), stopLine(1, "1000")}));
     QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("2026-01-05_10-00-00.journal"))));
     write(QDir(folder).filePath(QStringLiteral("2026-01-06_10-00-00.journal")),
-          records::journalHeader(kStarted, kIdentity) + stopLine(1, "6481") +
-              records::journalLine(records::CleanExit{}));
+          chained({records::journalHeader(kStarted, kIdentity), stopLine(1, "6481"),
+                   records::journalLine(records::CleanExit{})}));
     // Another event's archive: not a word about it.
     write(QDir(folder).filePath(QStringLiteral("2026-01-07_10-00-00.journal")),
-          records::journalHeader(kStarted, QByteArray(64, 'c')) + stopLine(1, "6481") +
-              records::journalLine(records::CleanExit{}));
+          chained({records::journalHeader(kStarted, QByteArray(64, 'c')), stopLine(1, "6481"),
+                   records::journalLine(records::CleanExit{})}));
 }
 
 }  // namespace

@@ -14,8 +14,11 @@ namespace {
 constexpr char kSeparator = '\t';
 constexpr int kChecksumLength = 8;
 
-QByteArray checksum(const QByteArray& payload) {
-    return QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex().left(kChecksumLength);
+// Of a line's payload, linked to the line before by that line's checksum: a line taken out, put in or moved
+// breaks the chain from there on. Journals before version 4, and every header, link to nothing.
+QByteArray checksum(const QByteArray& payload, const QByteArray& previous) {
+    const QByteArray linked = previous.isEmpty() ? payload : previous + ' ' + payload;
+    return QCryptographicHash::hash(linked, QCryptographicHash::Sha256).toHex().left(kChecksumLength);
 }
 
 // A field holds no tab and no line break of its own.
@@ -73,20 +76,20 @@ std::optional<QString> unescaped(const QByteArray& field) {
     return text;
 }
 
-QByteArray line(std::initializer_list<QString> fields) {
+QByteArray line(std::initializer_list<QString> fields, const QByteArray& previous = {}) {
     QByteArray payload;
     for (const QString& field : fields) {
         if (!payload.isEmpty()) payload += kSeparator;
         payload += escaped(field);
     }
-    return checksum(payload) + ' ' + payload + '\n';
+    return checksum(payload, previous) + ' ' + payload + '\n';
 }
 
-// The fields of one line whose checksum holds; nothing if it does not.
-std::optional<QStringList> fields(const QByteArray& text) {
+// The fields of one line whose checksum holds, linked to the line before; nothing if it does not.
+std::optional<QStringList> fields(const QByteArray& text, const QByteArray& previous) {
     if (text.size() < kChecksumLength + 1 || text[kChecksumLength] != ' ') return std::nullopt;
     const QByteArray payload = text.mid(kChecksumLength + 1);
-    if (checksum(payload) != text.left(kChecksumLength)) return std::nullopt;
+    if (checksum(payload, previous) != text.left(kChecksumLength)) return std::nullopt;
     QStringList out;
     for (const QByteArray& field : payload.split(kSeparator)) {
         const auto value = unescaped(field);
@@ -159,24 +162,27 @@ QByteArray journalHeader(const QDateTime& started, const QByteArray& identity, i
                  QString::fromLatin1(identity)});
 }
 
-QByteArray journalLine(const JournalRecord& record) {
+QByteArray journalLine(const JournalRecord& record, const QByteArray& previous) {
     if (const auto* stop = std::get_if<draw::Stop>(&record))
         return line({stop->closing ? QStringLiteral("end") : QStringLiteral("stop"),
                      QString::number(stop->position), stop->prize, stop->number,
-                     stop->at.isValid() ? QString::number(stop->at.toMSecsSinceEpoch()) : QString()});
-    if (std::holds_alternative<Cleared>(record)) return line({QStringLiteral("clear")});
+                     stop->at.isValid() ? QString::number(stop->at.toMSecsSinceEpoch()) : QString()},
+                    previous);
+    if (std::holds_alternative<Cleared>(record)) return line({QStringLiteral("clear")}, previous);
     if (const auto* seed = std::get_if<Seed>(&record))
-        return line({QStringLiteral("seed"), QString::fromLatin1(seed->seed.toHex())});
+        return line({QStringLiteral("seed"), QString::fromLatin1(seed->seed.toHex())}, previous);
     if (const auto* digits = std::get_if<AudienceDigits>(&record))
-        return line({QStringLiteral("digits"), digits->digits});
+        return line({QStringLiteral("digits"), digits->digits}, previous);
     if (const auto* voided = std::get_if<draw::Voided>(&record))
         return line({QStringLiteral("void"), QString::number(voided->position), voided->number,
-                     voided->at.isValid() ? QString::number(voided->at.toMSecsSinceEpoch()) : QString()});
+                     voided->at.isValid() ? QString::number(voided->at.toMSecsSinceEpoch()) : QString()},
+                    previous);
     if (const auto* saved = std::get_if<Saved>(&record))
-        return line({QStringLiteral("save"), saved->fileName});
+        return line({QStringLiteral("save"), saved->fileName}, previous);
     if (const auto* abandoned = std::get_if<Abandoned>(&record))
-        return line({QStringLiteral("abandoned"), abandoned->journal, QString::number(abandoned->winners)});
-    return line({QStringLiteral("exit")});
+        return line({QStringLiteral("abandoned"), abandoned->journal, QString::number(abandoned->winners)},
+                    previous);
+    return line({QStringLiteral("exit")}, previous);
 }
 
 JournalContents readJournal(const QString& path, const QByteArray& identity) {
@@ -195,8 +201,11 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
     lines.removeLast();
     qint64 offset = 0;
     bool otherEvent = false;
+    bool chained = false;
+    QByteArray previous;  // the checksum the next line links to
     for (int i = 0; i < lines.size(); ++i) {
-        const auto f = fields(lines.at(i));
+        const auto f = fields(lines.at(i), i > 0 && chained ? previous : QByteArray());
+        previous = lines.at(i).left(kChecksumLength);
         const bool last = i == lines.size() - 1 && offset + lines.at(i).size() + 1 == bytes.size();
         if (i == 0) {
             if (!f) {
@@ -215,6 +224,7 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
                 contents.verdict = Verdict::OtherVersion;
                 return contents;
             }
+            chained = version >= kFirstChainedVersion;
             contents.started = QDateTime::fromString(f->at(2), Qt::ISODateWithMs);
             // Another event's journal is read through too, to tell whether that event is unfinished.
             otherEvent = f->at(3) != QString::fromLatin1(identity);
@@ -229,6 +239,7 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
         }
         offset += lines.at(i).size() + 1;
         contents.trustedBytes = offset;
+        if (chained) contents.lastChecksum = previous;
     }
     if (contents.trustedBytes == 0) contents.verdict = Verdict::Empty;
     if (otherEvent) {
@@ -239,14 +250,22 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
 }
 
 Journal::Journal(QString folder, const QByteArray& identity, const QDateTime& started)
-    : m_folder(std::move(folder)), m_started(started), m_pending(journalHeader(started, identity)) {}
+    : m_folder(std::move(folder)),
+      m_started(started),
+      m_pending(journalHeader(started, identity)),
+      m_previous(m_pending.left(kChecksumLength)) {}
 
-Journal::Journal(QString path, qint64 trustedBytes)
-    : m_folder(QFileInfo(path).absolutePath()), m_path(std::move(path)), m_size(trustedBytes) {}
+Journal::Journal(QString path, qint64 trustedBytes, QByteArray lastChecksum)
+    : m_folder(QFileInfo(path).absolutePath()),
+      m_path(std::move(path)),
+      m_size(trustedBytes),
+      m_previous(std::move(lastChecksum)) {}
 
 bool Journal::record(const JournalRecord& record) {
     ++m_records;
-    m_pending += journalLine(record);
+    const QByteArray line = journalLine(record, m_previous);
+    m_previous = line.left(kChecksumLength);
+    m_pending += line;
     return flush();
 }
 

@@ -46,16 +46,20 @@ using JournalRecord =
     std::variant<draw::Stop, Cleared, Saved, CleanExit, Abandoned, draw::Voided, Seed, AudienceDigits>;
 
 // The version of the journal's format that this program writes, and the oldest it reads (version 1 had no
-// record of an abandoned draw).
-inline constexpr int kJournalVersion = 3;
+// record of an abandoned draw, 2 no time of a stop, 3 no chain of checksums).
+inline constexpr int kJournalVersion = 4;
 inline constexpr int kOldestJournalVersion = 1;
+inline constexpr int kFirstChainedVersion = 4;
 
 // Makes the folder of the journals where it is not there yet, for this user alone whatever the umask: only
 // such a folder's journals are resumed. False if it is not there and cannot be made.
 bool makeJournalFolder(const QString& folder);
 
-// One line of a journal: a checksum, then the record's fields. Human-readable UTF-8.
-QByteArray journalLine(const JournalRecord& record);
+// One line of a journal: a checksum, then the record's fields. Human-readable UTF-8. The checksum is of the
+// fields and of previous, the checksum of the line before (the first eight characters of that line), so that
+// every line links to the one before it back to the header; a line of a journal before version 4 links to
+// nothing (previous empty).
+QByteArray journalLine(const JournalRecord& record, const QByteArray& previous = {});
 // The first line of a journal: the format's version, when the event started and which event it is.
 QByteArray journalHeader(const QDateTime& started, const QByteArray& identity, int version = kJournalVersion);
 
@@ -81,6 +85,7 @@ struct JournalContents {
     qint64 trustedBytes = 0;     // the length of the part that holds whole records
     int damagedLine = 0;         // 1-based, for Damaged
     bool finished = false;       // for OtherEvent: whether that event's program left cleanly
+    QByteArray lastChecksum;     // of the last trusted line, where the journal is chained
     QByteArray seed;             // of a checkable draw
     QString audienceDigits;      // of a checkable draw, once typed in
 };
@@ -97,8 +102,9 @@ public:
 
     // A new journal for an event that started now; its file is made in folder with the first record.
     Journal(QString folder, const QByteArray& identity, const QDateTime& started);
-    // Goes on writing an existing journal after the part that could be trusted.
-    Journal(QString path, qint64 trustedBytes);
+    // Goes on writing an existing journal after the part that could be trusted, linking to the checksum of
+    // its last whole line (nothing for a journal of a version before the chain).
+    Journal(QString path, qint64 trustedBytes, QByteArray lastChecksum);
 
     // True when this record and every one before it are on the disk.
     bool record(const JournalRecord& record);
@@ -121,6 +127,7 @@ private:
     QFile m_file;
     qint64 m_size = 0;
     QByteArray m_pending;
+    QByteArray m_previous;  // the checksum the next line links to
     int m_records = 0;
 };
 

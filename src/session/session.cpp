@@ -228,7 +228,8 @@ std::optional<draw::Drawn> Session::resume() {
     m_winnerList.replay(contents.entries);
     m_commands.saveFileName = contents.saveFileName;
     m_commands.confirmSaveFile = !contents.saveFileName.isEmpty();
-    m_journal = std::make_unique<records::Journal>(m_offeredPath, contents.trustedBytes);
+    m_journal =
+        std::make_unique<records::Journal>(m_offeredPath, contents.trustedBytes, contents.lastChecksum);
     if (drawn.isEmpty()) return std::nullopt;
     return drawn.back();
 }
