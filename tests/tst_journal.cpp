@@ -153,6 +153,7 @@ private slots:
     void aResumedWindowShowsTheLastStop();
     void declined();
     void anOlderUnfinishedJournalIsTold();
+    void aDamagedJournalResumesItsIntactPart();
     void aSharedFolderIsNotTrusted();
     void setsAsideWhatCannotBeTrusted();
     void theOperatorIsTold();
@@ -221,7 +222,7 @@ void TestJournal::readsBackWhatWasWritten() {
 void TestJournal::damaged_data() {
     QTest::addColumn<QByteArray>("bytes");  // "<folder>" makes a folder of the name, "<huge>" a huge file
     QTest::addColumn<Verdict>("verdict");
-    QTest::addColumn<int>("stops");        // the stops that can be trusted
+    QTest::addColumn<int>("stops");  // the stops that can be trusted; of a damaged journal, those before
     QTest::addColumn<int>("damagedLine");  // for a damaged journal
 
     const QList<QByteArray> lines = threeStops();
@@ -233,22 +234,22 @@ void TestJournal::damaged_data() {
             << allButLast + lines.last().left(cut) << Verdict::Unfinished << 2 << 0;
     QByteArray flippedMiddle = whole;
     flippedMiddle[lines.at(0).size() + lines.at(1).size() + 12] ^= 0x20;
-    QTest::newRow("a flipped byte in the middle") << flippedMiddle << Verdict::Damaged << 0 << 3;
+    QTest::newRow("a flipped byte in the middle") << flippedMiddle << Verdict::Damaged << 1 << 3;
     QByteArray flippedLast = whole;
     flippedLast[whole.size() - 3] ^= 0x01;
     // Whole, with its line break, but not as it was written: changed afterwards, not torn.
-    QTest::newRow("a flipped byte in the last record") << flippedLast << Verdict::Damaged << 0 << 4;
+    QTest::newRow("a flipped byte in the last record") << flippedLast << Verdict::Damaged << 2 << 4;
     QTest::newRow("records after the clean exit")
         << chained(lines + QList<QByteArray>{records::journalLine(records::CleanExit{}), stopLine(4, "9155"),
                                              stopLine(5, "6352")})
         << Verdict::Damaged << 0 << 6;
     // Lines whose own checksums hold, but not the chain: taken out, swapped, added by hand.
     QTest::newRow("a line taken out of the middle")
-        << lines.at(0) + lines.at(1) + lines.at(3) << Verdict::Damaged << 0 << 3;
+        << lines.at(0) + lines.at(1) + lines.at(3) << Verdict::Damaged << 1 << 3;
     QTest::newRow("two lines swapped")
         << lines.at(0) + lines.at(2) + lines.at(1) + lines.at(3) << Verdict::Damaged << 0 << 2;
     QTest::newRow("a line added that links to nothing")
-        << whole + stopLine(4, "9155") << Verdict::Damaged << 0 << 5;
+        << whole + stopLine(4, "9155") << Verdict::Damaged << 3 << 5;
     QTest::newRow("an unknown version")
         << records::journalHeader(kStarted, kIdentity, records::kJournalVersion + 1) + lines.mid(1).join()
         << Verdict::OtherVersion << 0 << 0;
@@ -474,6 +475,30 @@ void TestJournal::aResumedWindowShowsTheLastStop() {
     QCOMPARE(after.enabled, stops < 60);
     QCOMPARE(after.saveFileName, before.saveFileName);
     if (!rolling) QCOMPARE(after, before);
+}
+
+void TestJournal::aDamagedJournalResumesItsIntactPart() {
+    // Damaged at its fourth line: the three lines before are offered, saying so; resumed, the journal goes on
+    // from them, and a copy keeps the damaged one whole.
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("2026-01-02_10-00-00.journal"));
+    QByteArray damaged = threeStops().join();
+    damaged[damaged.size() - 3] ^= 0x01;
+    write(path, damaged);
+    WindowRig<> rig;
+    rig.dialogs.answers = {platform::Answer::Yes};
+    rig.window.openJournal(dir.path());
+    QVERIFY(rig.dialogs.boxes.front().text.startsWith(ui::MainWindow::kDamagedJournal.arg(4)));
+    QCOMPARE(rig.window.draw().state().drawPosition, 3);
+    QCOMPARE(rig.window.winnerList().shownLines(), (QStringList{"[1]纪念奖", "6481", "[2]纪念奖", "8999"}));
+    QFile copy(path + QStringLiteral(".damaged"));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), damaged);
+    rig.click(u"按钮1");
+    rig.click(u"按钮1");
+    const JournalContents after = records::readJournal(path, kIdentity);
+    QCOMPARE(after.verdict, Verdict::Unfinished);
+    QCOMPARE(after.winners, 3);
 }
 
 void TestJournal::anOlderUnfinishedJournalIsTold() {

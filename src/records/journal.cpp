@@ -232,9 +232,13 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
         } else if (!f || contents.verdict == Verdict::Finished || !take(*f, contents)) {
             // A power cut tears a record before its line break, and that part is dropped above; a whole line
             // that does not check, even the last, was changed afterwards.
+            // The whole records before the damage are this event's own, and can be resumed, if the damage
+            // did not come after a clean exit.
+            contents.intactBefore =
+                !otherEvent && contents.verdict == Verdict::Unfinished && !contents.entries.isEmpty();
+            if (!contents.intactBefore) contents.entries.clear();
             contents.verdict = Verdict::Damaged;
             contents.damagedLine = i + 1;
-            contents.entries.clear();  // none of it is to be trusted
             return contents;
         }
         offset += lines.at(i).size() + 1;

@@ -78,12 +78,13 @@ struct JournalContents {
     };
     Verdict verdict = Verdict::Unreadable;
     QDateTime started;
-    QList<Entry> entries;        // stops and clearings, in order
-    QString saveFileName;        // the file of the last save; empty if none
+    QList<Entry> entries;  // stops, voids and clearings, in order (for Damaged, those before the damage)
+    QString saveFileName;  // the file of the last save; empty if none
     QList<Abandoned> abandoned;  // earlier draws of the event that the operator declined to resume
     int winners = 0;             // stops that gave a prize
     qint64 trustedBytes = 0;     // the length of the part that holds whole records
     int damagedLine = 0;         // 1-based, for Damaged
+    bool intactBefore = false;   // for Damaged: the entries are this event's records before the damage
     bool finished = false;       // for OtherEvent: whether that event's program left cleanly
     QByteArray lastChecksum;     // of the last trusted line, where the journal is chained
     QByteArray seed;             // of a checkable draw

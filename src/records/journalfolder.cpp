@@ -97,14 +97,28 @@ QList<JournalFolder::Found> JournalFolder::unfinished(const QByteArray& identity
     return found;
 }
 
-QString JournalFolder::setAside(const QString& journal, const QString& why) const {
+namespace {
+
+// The first name of journal.why, journal.why-2, ... that is free.
+QString freeName(const QString& journal, const QString& why) {
     const QString stem = journal + QLatin1Char('.') + why;
     for (int n = 1; n < 100; ++n) {
         const QString name = n == 1 ? stem : stem + QStringLiteral("-%1").arg(n);
-        if (QFileInfo::exists(name)) continue;
-        return QDir().rename(journal, name) ? name : QString();
+        if (!QFileInfo::exists(name)) return name;
     }
     return {};
+}
+
+}  // namespace
+
+QString JournalFolder::setAside(const QString& journal, const QString& why) const {
+    const QString name = freeName(journal, why);
+    return !name.isEmpty() && QDir().rename(journal, name) ? name : QString();
+}
+
+QString JournalFolder::keepCopy(const QString& journal, const QString& why) const {
+    const QString name = freeName(journal, why);
+    return !name.isEmpty() && QFile::copy(journal, name) ? name : QString();
 }
 
 }  // namespace records

@@ -43,6 +43,8 @@ public:
 
     // Renames a journal so that its name ends in "." and why; the new name, or empty if it could not.
     QString setAside(const QString& journal, const QString& why) const;
+    // Copies the journal under a name of the same kind, leaving it in place; the copy's name, or empty.
+    QString keepCopy(const QString& journal, const QString& why) const;
 
 private:
     QString m_path;

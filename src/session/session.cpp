@@ -177,7 +177,9 @@ JournalsFound Session::openJournal(const QString& folder) {
             found.otherEvents << UnfinishedJournal{QFileInfo(path).fileName(), contents.started};
             continue;
         }
-        if (contents.verdict == Verdict::Unfinished) {
+        // A damaged journal, newer than any offered, offers what it holds before the damage.
+        const bool intactPart = contents.verdict == Verdict::Damaged && contents.intactBefore && !m_offered;
+        if (contents.verdict == Verdict::Unfinished || intactPart) {
             if (contents.entries.isEmpty()) continue;  // nothing happened in it: nothing to resume
             draw::Draw trial(m_draw.event(), m_random);
             const CheckableDraw journaled{contents.seed,
@@ -196,8 +198,10 @@ JournalsFound Session::openJournal(const QString& folder) {
             } else {
                 const QList<draw::Stop> winners = records::winnersOf(contents.entries);
                 found.offer = ResumeOffer{path, contents.started, contents.winners,
-                                          winners.mid(std::max<qsizetype>(0, winners.size() - 3))};
+                                          winners.mid(std::max<qsizetype>(0, winners.size() - 3)),
+                                          intactPart ? contents.damagedLine : 0};
                 m_offeredPath = path;
+                m_offeredDamaged = intactPart;
                 m_offered = std::move(contents);
                 continue;
             }
@@ -228,6 +232,9 @@ std::optional<draw::Drawn> Session::resume() {
     m_winnerList.replay(contents.entries);
     m_commands.saveFileName = contents.saveFileName;
     m_commands.confirmSaveFile = !contents.saveFileName.isEmpty();
+    // Resumed from its intact part, a damaged journal is rewritten from the damage on: a copy keeps it whole.
+    if (m_offeredDamaged)
+        records::JournalFolder(m_folder).keepCopy(m_offeredPath, suffix(SetAsideReason::Damaged));
     m_journal =
         std::make_unique<records::Journal>(m_offeredPath, contents.trustedBytes, contents.lastChecksum);
     if (drawn.isEmpty()) return std::nullopt;

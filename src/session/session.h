@@ -60,6 +60,7 @@ struct ResumeOffer {
     QDateTime started;
     int winners = 0;           // stops that gave a prize
     QList<draw::Stop> newest;  // the last three stops that gave a prize, oldest first
+    int damagedLine = 0;       // a damaged journal's: the line from which it is damaged, and not resumed
 };
 
 // What the start found in the journal folder.
@@ -153,6 +154,7 @@ private:
     QString m_folder;
     std::optional<records::JournalContents> m_offered;
     QString m_offeredPath;
+    bool m_offeredDamaged = false;
     std::unique_ptr<records::Journal> m_journal;
     bool m_journalWorks = true;  // false from a failed write until one succeeds
     bool m_failureDue = false;

@@ -456,6 +456,7 @@ void MainWindow::openJournal(const QString& folder) {
     for (const draw::Stop& stop : found.offer->newest)
         newest << records::shownLines(stop, m_session->event().names.value(stop.number)).join(u' ');
     const QString question =
+        (found.offer->damagedLine > 0 ? kDamagedJournal.arg(found.offer->damagedLine) : QString()) +
         kResumeQuestion.arg(found.offer->winners)
             .arg(minutes(found.offer->started))
             .arg(newest.isEmpty() ? QStringLiteral("没有") : newest.join(QStringLiteral("、")));

@@ -60,6 +60,10 @@ public:
     static inline const QString kResumeQuestion = QStringLiteral(
         "上次的抽奖没有正常结束。\r\n记录里有 %1 位获奖者，这场活动开始于 %2。\r\n最后抽中的是：%3\r\n"
         "要接着上次的抽奖继续吗？");
+    // Before the resume question, where the journal is damaged after an intact part.
+    static inline const QString kDamagedJournal = QStringLiteral(
+        "这场活动的抽奖记录从第 %1 行起损坏了（可能被人改过）。损坏之前的部分完好，可以接着它抽，"
+        "损坏的记录另存一份留着。\r\n\r\n");
     static inline const QString kFolderShared = QStringLiteral(
         "别的用户也能写入抽奖记录的文件夹：\r\n%1\r\n里面的记录可能被人改过，这次不续接，也不改动它们。"
         "请把这个文件夹设为只有自己能写入。");
