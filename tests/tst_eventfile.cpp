@@ -86,6 +86,7 @@ private slots:
     void probableMistakesAreConfirmed();
     void theWindowShowsTheEvent();
     void anAbsentWinnerIsRedrawn();
+    void theOrganisersOwnLook();
     void aCheckableDrawIsChecked();
     void contrast_data();
     void contrast();
@@ -570,6 +571,39 @@ void TestEventFile::theWindowShowsTheEvent() {
     QStringDecoder gb18030("GB18030");
     QCOMPARE(QString(gb18030.decode(saved.readAll())),
              lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+void TestEventFile::theOrganisersOwnLook() {
+    QTemporaryDir dir;
+    QImage logo(300, 100, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QVERIFY(logo.save(dir.filePath(QStringLiteral("标志.png"))));
+    write(dir.filePath(QStringLiteral("标志.svg")), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    write(dir.filePath(QStringLiteral("坏.png")), QByteArray("\x89PNG\r\n\x1a\n").append(100, 'x'));
+    const QByteArray rest = "participants = [\"1\", \"2\", \"3\"]\n" + kPrizes;
+    const auto load = [&](const QByteArray& keys) {
+        write(dir.filePath(QStringLiteral("e.draw.toml")), "organisation = \"X\"\n" + keys + rest);
+        return draw::loadEventFile(dir.filePath(QStringLiteral("e.draw.toml")));
+    };
+    const auto loaded = load("logo = \"标志.png\"\ndraw_button = \"开始抽奖\"\n");
+    QVERIFY2(std::holds_alternative<draw::Event>(loaded), qPrintable(fault(loaded)));
+    ScriptedDialogs dialogs;
+    ui::MainWindow window({&dialogs, nullptr, nullptr}, std::get<draw::Event>(loaded));
+    QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("按钮1"))->text(), QStringLiteral("开始抽奖"));
+    // The picture whole in the mascot's box, its shape kept.
+    const QPixmap shown = window.findChild<QLabel*>(QStringLiteral("图片框1"))->pixmap();
+    QCOMPARE(shown.deviceIndependentSize().toSize(), QSize(100, 33));
+    QCOMPARE(shown.toImage().pixelColor(50, 16), QColor(Qt::red));
+    // A bad picture is named, with what to do.
+    const QString folder = QDir::toNativeSeparators(dir.path()) + QDir::separator();
+    for (const auto& [keys, said] : std::initializer_list<std::pair<QByteArray, QString>>{
+             {"logo = \"标志.svg\"\n",
+              folder + QStringLiteral("标志.svg：标志图片应是 PNG 或 JPEG：SVG 等其他格式请先另存为 PNG")},
+             {"logo = \"坏.png\"\n", folder + QStringLiteral("坏.png：标志图片已损坏，读不了")},
+             {"logo = \"无.png\"\n", folder + QStringLiteral("无.png：标志图片不存在")},
+             {"draw_button = \"一二三四五六七八九\"\n",
+              folder + QStringLiteral("e.draw.toml，第 2 行第 15 列：“draw_button”太长，最多 8 个字符")}})
+        QCOMPARE(fault(load(keys)), said);
 }
 
 void TestEventFile::anAbsentWinnerIsRedrawn() {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,10 @@ struct Event {
     // Each winner follows from a committed seed and the audience's digits, for anyone to check afterwards
     // (draw = "checkable" in the event file); the built-in event rolls as it always has.
     bool checkable = false;
+    // The organiser's own look: the draw button's caption before the first draw, and a picture where the
+    // mascot stands in the banner. Empty: the design's.
+    QString drawCaption;
+    QImage logo;
     // What in the participants is probably a mistake, each said as the operator is to read it (lost leading
     // zeros, one person twice): the event can be drawn, once the operator has confirmed it.
     QStringList warnings;

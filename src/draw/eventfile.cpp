@@ -2,10 +2,12 @@
 
 #include "spreadsheet.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -506,6 +508,26 @@ std::variant<QString, EventFileError> participantsText(const QString& path, QByt
                           QStringLiteral("这一行既不是 UTF-8 也不是 GBK")};
 }
 
+// The organiser's picture: a PNG or JPEG of sensible size, read whole before the window shows it.
+std::variant<QImage, EventFileError> readLogo(const QString& path) {
+    auto read = readWhole(path, QStringLiteral("标志图片"), kMaxLogoBytes,
+                          QStringLiteral("%1 MB").arg(kMaxLogoBytes >> 20));
+    if (const auto* error = std::get_if<EventFileError>(&read)) return *error;
+    QBuffer buffer;
+    buffer.setData(std::get<QByteArray>(read));
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg")
+        return EventFileError{path, 0, 0,
+                              QStringLiteral("标志图片应是 PNG 或 JPEG：SVG 等其他格式请先另存为 PNG")};
+    if (const QSize size = reader.size(); size.width() > kMaxLogoSide || size.height() > kMaxLogoSide)
+        return EventFileError{path, 0, 0,
+                              QStringLiteral("标志图片太大，最多 %1 × %1 像素").arg(kMaxLogoSide)};
+    QImage image = reader.read();
+    if (image.isNull()) return EventFileError{path, 0, 0, QStringLiteral("标志图片已损坏，读不了")};
+    return image;
+}
+
 }  // namespace
 
 QString EventFileError::message() const {
@@ -704,6 +726,17 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
                 return at(path, value,
                           QStringLiteral("“draw”应是 \"checkable\"（可验证的抽奖）或 \"rolling\""));
             event.checkable = value.as_string().str == "checkable";
+        } else if (key == "draw_button") {
+            auto text = caption(path, value, key.c_str(), kMaxDrawCaptionLength);
+            if (auto* error = std::get_if<EventFileError>(&text)) return *error;
+            event.drawCaption = std::get<QString>(text);
+        } else if (key == "logo") {
+            if (!value.is_string()) return at(path, value, QStringLiteral("“logo”应是图片文件的名字"));
+            const QString name = fromUtf8(value.as_string().str);
+            const QString picture = QDir::isAbsolutePath(name) ? name : QFileInfo(path).dir().filePath(name);
+            auto logo = readLogo(picture);
+            if (auto* error = std::get_if<EventFileError>(&logo)) return *error;
+            event.logo = std::get<QImage>(std::move(logo));
         } else if (key == "sheet") {
             auto name = caption(path, value, key.c_str(), kMaxCaptionLength * 2);
             if (auto* error = std::get_if<EventFileError>(&name)) return *error;

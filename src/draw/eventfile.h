@@ -22,11 +22,14 @@ struct EventFileError {
 };
 
 // The limits of what the window can show.
-inline constexpr int kMaxNumberLength = 12;    // a staff number, in digits and Latin letters
-inline constexpr int kMaxNameLength = 16;      // a participant's name
-inline constexpr int kMaxPrizeNameLength = 6;  // a prize's name, on the prize label in two lines
-inline constexpr int kMaxPrizes = 8;           // lines of the prize notes
-inline constexpr int kMaxCaptionLength = 16;   // the organisation, the title, the subtitle
+inline constexpr int kMaxNumberLength = 12;      // a staff number, in digits and Latin letters
+inline constexpr int kMaxNameLength = 16;        // a participant's name
+inline constexpr int kMaxPrizeNameLength = 6;    // a prize's name, on the prize label in two lines
+inline constexpr int kMaxPrizes = 8;             // lines of the prize notes
+inline constexpr int kMaxCaptionLength = 16;     // the organisation, the title, the subtitle
+inline constexpr int kMaxDrawCaptionLength = 8;  // the draw button's, over its picture
+inline constexpr qint64 kMaxLogoBytes = 16 * 1024 * 1024;
+inline constexpr int kMaxLogoSide = 4096;
 inline constexpr qint64 kMaxEventFileBytes = 1024 * 1024;
 inline constexpr qint64 kMaxEventFileLineBytes = 4096;
 inline constexpr qint64 kMaxParticipantsFileBytes = 64 * 1024 * 1024;

@@ -206,6 +206,8 @@ void MainWindow::presentEvent(const draw::Event& event) {
     for (const auto& [name, text] : captions) {
         if (!text->isEmpty()) control<QLabel>(*this, name)->setText(*text);
     }
+    if (!event.drawCaption.isEmpty()) m_drawButton->setText(event.drawCaption);
+    m_logo = event.logo;
     // The operator sees which event is loaded.
     if (!event.sourceName.isEmpty()) setWindowTitle(kTitle + QStringLiteral(" - ") + event.sourceName);
     if (!event.sourceName.isEmpty()) {
@@ -514,6 +516,15 @@ void MainWindow::showName(const QString& text) {
 }
 
 void MainWindow::placeAdditions() {
+    if (!m_logo.isNull()) {
+        // The organiser's picture where the mascot stands, whole, centred on the box's silver.
+        auto* box = control<QLabel>(*this, u"图片框1");
+        const qreal ratio = box->devicePixelRatioF();
+        QPixmap logo = QPixmap::fromImage(
+            m_logo.scaled(box->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        logo.setDevicePixelRatio(ratio);
+        box->setPixmap(logo);
+    }
     if (m_checkableMark) {
         m_checkableMark->setGeometry(scaledGeometry(kCheckablePlace, m_scale, m_offset));
         QFont font = fontFor(QStringLiteral("微软雅黑"));

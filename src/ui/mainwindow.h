@@ -12,6 +12,7 @@
 
 #include "session/session.h"
 
+#include <QImage>
 #include <QWidget>
 #include <memory>
 
@@ -157,6 +158,7 @@ private:
     QLabel* m_name = nullptr;               // events from a file with names: the winner's, large
     QPushButton* m_redrawButton = nullptr;  // events from a file
     QLabel* m_checkableMark = nullptr;      // a checkable draw: its commitment and digits
+    QImage m_logo;                          // the event's own picture for the banner, if any
     QPushButton* m_drawButton;
     QTimer* m_timer;
     BlackScreen* m_blackScreen;
