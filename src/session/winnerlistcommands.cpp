@@ -66,7 +66,8 @@ bool WinnerListCommands::write(const QString& fileName) {
     }
     QStringList lines = m_winnerList.savedLines();
     // A checkable draw's text file carries what checks it too, after an empty line.
-    if (const QList<QStringList> trailer = table ? table().trailer : QList<QStringList>(); !trailer.isEmpty()) {
+    if (const QList<QStringList> trailer = table ? table().trailer : QList<QStringList>();
+        !trailer.isEmpty()) {
         lines << QString();
         for (const QStringList& row : trailer) lines << row.join(QStringLiteral("："));
     }
