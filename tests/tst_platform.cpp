@@ -29,6 +29,7 @@ private slots:
     void realMessageBoxAnswers_data();
     void realMessageBoxAnswers();
     void fileDialogSettings();
+    void dialogsInFullScreen();
     void qtSpeaksChinese();
     void zipArchives();
     void zipArchivesUnpackNoMoreThanTheLimit();
@@ -119,6 +120,26 @@ void TestPlatform::realMessageBoxAnswers() {
     const Answer got = dialogs.messageBox(QStringLiteral("你的数据已经保存了吗？"), MessageCode(code));
     QVERIFY(!modal::timedOut());
     QCOMPARE(int(got), answer);
+}
+
+void TestPlatform::dialogsInFullScreen() {
+    // Windowed, the boxes are Qt's own; in full screen, drawn at the layout's scale and without a frame.
+    QWidget window;
+    qreal scale = 1;
+    platform::QtDialogs dialogs(&window, QStringLiteral("抽奖程序"), [&scale] { return scale; });
+    const auto windowed = dialogs.makeMessageBox(QStringLiteral("你的数据已经保存了吗？"),
+                                                 platform::MessageCode::YesNoQuestion, {});
+    scale = 2;
+    const auto full = dialogs.makeMessageBox(QStringLiteral("你的数据已经保存了吗？"),
+                                             platform::MessageCode::YesNoQuestion, {});
+    QVERIFY(!(windowed->windowFlags() & Qt::FramelessWindowHint));
+    QVERIFY(full->windowFlags() & Qt::FramelessWindowHint);
+    const int twice = 2 * QFontInfo(windowed->font()).pixelSize();  // a point size rounds to pixels: one off
+    QVERIFY2(std::abs(QFontInfo(full->font()).pixelSize() - twice) <= 1,
+             qPrintable(QString::number(QFontInfo(full->font()).pixelSize())));
+    platform::FileDialogSettings settings;
+    settings.type = platform::FileDialogType::Save;
+    QVERIFY(dialogs.makeFileDialog(settings)->windowFlags() & Qt::FramelessWindowHint);
 }
 
 void TestPlatform::fileDialogSettings() {

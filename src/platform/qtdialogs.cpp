@@ -46,8 +46,22 @@ public:
 
 }  // namespace
 
-QtDialogs::QtDialogs(QWidget* parent, QString defaultTitle)
-    : m_parent(parent), m_defaultTitle(std::move(defaultTitle)) {}
+QtDialogs::QtDialogs(QWidget* parent, QString defaultTitle, std::function<qreal()> fullScreenScale)
+    : m_parent(parent),
+      m_defaultTitle(std::move(defaultTitle)),
+      m_fullScreenScale(std::move(fullScreenScale)) {}
+
+void QtDialogs::fitFullScreen(QWidget& dialog) const {
+    const qreal scale = m_fullScreenScale ? m_fullScreenScale() : 1;
+    if (scale <= 1) return;
+    QFont font = dialog.font();
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qRound(font.pixelSize() * scale));
+    else
+        font.setPointSizeF(font.pointSizeF() * scale);
+    dialog.setFont(font);
+    dialog.setWindowFlag(Qt::FramelessWindowHint);
+}
 
 std::unique_ptr<QMessageBox> QtDialogs::makeMessageBox(const QString& text, MessageCode code,
                                                        const QString& title) const {
@@ -78,6 +92,7 @@ std::unique_ptr<QMessageBox> QtDialogs::makeMessageBox(const QString& text, Mess
     // Yes then takes Y, Alt+Y or a click: the draw's Enter, pressed once too often, answers No.
     if (code == MessageCode::YesNoQuestionNoDefault) box->setDefaultButton(QMessageBox::No);
     box->setWindowModality(Qt::ApplicationModal);
+    fitFullScreen(*box);
     return box;
 }
 
@@ -119,6 +134,7 @@ std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings&
     // Qt's own dialog on every system: the same on Linux and Windows, in Chinese, and it hands over a name
     // exactly as typed.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    fitFullScreen(*dialog);
     return dialog;
 }
 
@@ -139,6 +155,7 @@ std::optional<QString> QtDialogs::askText(const QString& prompt, const QString& 
     dialog.setLabelText(prompt);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowModality(Qt::ApplicationModal);
+    fitFullScreen(dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
 }

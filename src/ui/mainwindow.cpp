@@ -114,8 +114,10 @@ MainWindow::MainWindow(Services services, draw::Event event) {
     m_timer = control<QTimer>(*this, u"时钟1");
     presentEvent(event);
 
-    m_dialogs = &ownOrGiven(services.dialogs, m_ownDialogs,
-                            [this] { return std::make_unique<platform::QtDialogs>(this, kTitle); });
+    m_dialogs = &ownOrGiven(services.dialogs, m_ownDialogs, [this] {
+        return std::make_unique<platform::QtDialogs>(this, kTitle,
+                                                     [this] { return isFullScreen() ? m_scale : 1.0; });
+    });
     auto& files =
         ownOrGiven(services.files, m_ownFiles, [] { return std::make_unique<platform::DiskFileSystem>(); });
     auto& random =
