@@ -417,9 +417,15 @@ QStringList participantWarnings(const QStringList& numbers, const QList<int>& li
     QStringList alikeWarnings, namedWarnings;
     QHash<QString, int> alike;  // without leading zeros, in capitals -> the participant first seen so
     QHash<QString, int> named;  // a name -> the participant first seen with it
+    alike.reserve(numbers.size());
+    named.reserve(names.size());
     for (int i = 0; i < numbers.size(); ++i) {
-        QString key = numbers.at(i).toUpper();
-        while (key.size() > 1 && key.startsWith(QLatin1Char('0'))) key.remove(0, 1);
+        const QString& number = numbers.at(i);
+        qsizetype zeros = 0;
+        while (zeros + 1 < number.size() && number.at(zeros) == QLatin1Char('0')) ++zeros;
+        QString key = number.mid(zeros);
+        if (std::any_of(key.begin(), key.end(), [](QChar c) { return c >= u'a' && c <= u'z'; }))
+            key = key.toUpper();
         if (const auto first = alike.constFind(key); first != alike.constEnd())
             alikeWarnings
                 << QStringLiteral(
@@ -540,6 +546,12 @@ QString EventFileError::message() const {
 
 namespace {
 
+// Unicode's control characters (category Cc), without looking the category up: a test of two ranges, for
+// every character of a hundred thousand lines.
+bool isControl(QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+}
+
 // The rows of a participants file of text: one a line, fields separated by tabs or commas, quoted as
 // spreadsheets quote. Empty lines are no rows.
 std::variant<QList<SheetRow>, EventFileError> textRows(const QString& path, const QByteArray& bytes) {
@@ -554,7 +566,7 @@ std::variant<QList<SheetRow>, EventFileError> textRows(const QString& path, cons
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         if (line.trimmed().isEmpty()) continue;
         for (QChar c : line) {
-            if (c.category() == QChar::Other_Control && c != QLatin1Char('\t'))
+            if (isControl(c) && c != QLatin1Char('\t'))
                 return EventFileError{path, i + 1, 0, QStringLiteral("参与者文件不是文本文件")};
         }
         const QChar separator = line.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(',');
@@ -566,8 +578,7 @@ std::variant<QList<SheetRow>, EventFileError> textRows(const QString& path, cons
 }
 
 bool hasControl(const QString& text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c.category() == QChar::Other_Control; });
+    return std::any_of(text.begin(), text.end(), isControl);
 }
 
 }  // namespace
@@ -627,7 +638,9 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
         }
         QString number = row.cells.value(columns->number).trimmed();
         // Full-width digits and letters, as a Chinese input method types them, are the staff number's own.
-        if (const QString halfWidth = number.normalized(QString::NormalizationForm_KC);
+        const bool ascii =
+            std::all_of(number.begin(), number.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (const QString halfWidth = ascii ? number : number.normalized(QString::NormalizationForm_KC);
             halfWidth != number && isStaffNumber(halfWidth)) {
             number = halfWidth;
             fullWidth << line;
