@@ -702,6 +702,14 @@ void TestEventFile::aCheckableDrawIsChecked() {
     QCOMPARE(dialogs.prompts.size(), size_t(2));
     QCOMPARE(checkable.audienceDigits, QStringLiteral("314159"));
     const QByteArray seed = checkable.seed;
+    // Killed before the first stop, with the commitment already posted: the restart keeps to it.
+    window.reset();
+    dialogs.boxes.clear();
+    dialogs.answers = {platform::Answer::Yes};
+    window = std::make_unique<ui::MainWindow>(ui::MainWindow::Services{&dialogs, nullptr, &random}, event);
+    window->openJournal(journals.path());
+    QCOMPARE(window->session().checkable()->seed, seed);
+    QCOMPARE(window->session().checkable()->audienceDigits, QStringLiteral("314159"));
 
     // Two winners, then the program dies; it resumes the same draw, the absent one is redrawn, to the end.
     auto* button = window->findChild<QPushButton*>(QStringLiteral("按钮1"));
@@ -732,6 +740,12 @@ void TestEventFile::aCheckableDrawIsChecked() {
     QVERIFY(window->session().save());
     const session::Verification verified = session::verifyResults(event, results);
     QVERIFY2(verified.holds, qPrintable(verified.said));
+    const QString workbook = dir.filePath(QStringLiteral("结果.xlsx"));
+    window->commands().saveFileName.clear();
+    dialogs.files = {workbook};
+    QVERIFY(window->session().save());
+    const session::Verification fromWorkbook = session::verifyResults(event, workbook);
+    QVERIFY2(fromWorkbook.holds, qPrintable(fromWorkbook.said));
     QFile file(results);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QList<QByteArray> lines = file.readAll().split('\n');

@@ -172,6 +172,9 @@ def main() -> int:
     blank = next((i for i, row in enumerate(body) if not any(cell.strip() for cell in row)), len(body))
     winners, trailer = body[:blank], {row[0]: row[1] for row in body[blank + 1:] if len(row) >= 2}
     fp = fingerprint(participants, schedule)
+    if "活动指纹" not in trailer:
+        print("核对不通过：结果文件里没有活动指纹：它不是可验证抽奖的结果")
+        return 2
     if trailer.get("活动指纹") != fp:
         print(f"核对不通过：活动文件与结果不符：结果的活动指纹是 {trailer.get('活动指纹')}，这个活动文件的是 {fp}")
         return 2
@@ -203,4 +206,10 @@ def main() -> int:
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except (OSError, KeyError, ValueError, IndexError, StopIteration, TypeError, tomllib.TOMLDecodeError,
+            zipfile.BadZipFile, ET.ParseError) as error:
+        # A file that is not what it should be: said, not a traceback.
+        print(f"核对不通过：活动文件或结果文件读不了（{type(error).__name__}: {error}）", file=sys.stderr)
+        sys.exit(2)

@@ -180,7 +180,9 @@ JournalsFound Session::openJournal(const QString& folder) {
         // A damaged journal, newer than any offered, offers what it holds before the damage.
         const bool intactPart = contents.verdict == Verdict::Damaged && contents.intactBefore && !m_offered;
         if (contents.verdict == Verdict::Unfinished || intactPart) {
-            if (contents.entries.isEmpty()) continue;  // nothing happened in it: nothing to resume
+            // Nothing happened in it: nothing to resume; but a checkable draw's seed, once its commitment was
+            // shown, is resumed even before the first stop.
+            if (contents.entries.isEmpty() && contents.seed.isEmpty()) continue;
             draw::Draw trial(m_draw.event(), m_random);
             const CheckableDraw journaled{contents.seed,
                                           m_checkable ? m_checkable->fingerprint : QByteArray(),

@@ -27,4 +27,7 @@ for verifier in "$program --verify" "python3 $source/tools/verify-draw.py"; do
     # shellcheck disable=SC2086
     expect 2 "活动文件与结果不符" $verifier "$work/other.draw.toml" "$work/结果.csv"
 done
-echo "6 passed, 0 failed: the program's verifier and the standalone one accept the draw's results and refuse changed ones"
+# Not results at all: said, not a traceback.
+expect 2 "核对不通过" python3 "$source/tools/verify-draw.py" "$work/年会.draw.toml" "$work/staff.csv"
+expect 2 "核对不通过" "$program" --verify "$work/年会.draw.toml" "$work/staff.csv"
+echo "8 passed, 0 failed: the program's verifier and the standalone one accept the draw's results and refuse changed ones"
