@@ -414,19 +414,31 @@ QStringList participantWarnings(const QStringList& numbers, const QList<int>& li
                             .arg(linesText(shorter))
                             .arg(usual);
     }
+    // A few of each kind, as the operator can read them in a box, and how many more there are: only those
+    // few are worded (a list of one name a hundred thousand times would word them all).
+    constexpr qsizetype kShown = 5;
     QStringList alikeWarnings, namedWarnings;
-    QHash<QString, int> alike;  // without leading zeros, in capitals -> the participant first seen so
-    QHash<QString, int> named;  // a name -> the participant first seen with it
+    qsizetype alikeMore = 0, namedMore = 0;
+    // Keyed by views into the numbers and the names, which outlive the tables: no string is copied for a
+    // hundred thousand participants, but for the few numbers with lower-case letters.
+    QStringList upperCased;
+    QHash<QStringView, int> alike;  // without leading zeros, in capitals -> the participant first seen so
+    QHash<QStringView, int> named;  // a name -> the participant first seen with it
     alike.reserve(numbers.size());
     named.reserve(names.size());
     for (int i = 0; i < numbers.size(); ++i) {
         const QString& number = numbers.at(i);
         qsizetype zeros = 0;
         while (zeros + 1 < number.size() && number.at(zeros) == QLatin1Char('0')) ++zeros;
-        QString key = number.mid(zeros);
-        if (std::any_of(key.begin(), key.end(), [](QChar c) { return c >= u'a' && c <= u'z'; }))
-            key = key.toUpper();
-        if (const auto first = alike.constFind(key); first != alike.constEnd())
+        QStringView key = QStringView(number).mid(zeros);
+        if (std::any_of(key.begin(), key.end(), [](QChar c) { return c >= u'a' && c <= u'z'; })) {
+            upperCased << key.toString().toUpper();
+            key = upperCased.constLast();
+        }
+        if (const auto first = alike.constFind(key);
+            first != alike.constEnd() && alikeWarnings.size() == kShown)
+            ++alikeMore;
+        else if (first != alike.constEnd())
             alikeWarnings
                 << QStringLiteral(
                        "工号“%1”（第 %2 行）和“%3”（第 %4 行）只差开头的 0 或大小写，可能是同一个人")
@@ -436,9 +448,13 @@ QStringList participantWarnings(const QStringList& numbers, const QList<int>& li
                        .arg(lineOf.at(i));
         else
             alike.insert(key, i);
-        const QString name = names.value(numbers.at(i));
-        if (name.isEmpty()) continue;
-        if (const auto first = named.constFind(name); first != named.constEnd())
+        const auto entry = names.constFind(number);
+        if (entry == names.constEnd() || entry->isEmpty()) continue;
+        const QString& name = *entry;
+        if (const auto first = named.constFind(name);
+            first != named.constEnd() && namedWarnings.size() == kShown)
+            ++namedMore;
+        else if (first != named.constEnd())
             namedWarnings << QStringLiteral("姓名“%1”出现了两次：第 %2 行和第 %3 行（两人同名时没有关系）")
                                  .arg(name)
                                  .arg(lineOf.at(*first))
@@ -446,14 +462,10 @@ QStringList participantWarnings(const QStringList& numbers, const QList<int>& li
         else
             named.insert(name, i);
     }
-    // A few of each kind, as the operator can read them in a box; how many more there are.
-    for (QStringList* kind : {&alikeWarnings, &namedWarnings}) {
-        if (kind->size() > 5) {
-            const qsizetype more = kind->size() - 5;
-            kind->resize(5);
-            *kind << QStringLiteral("……这样的还有 %1 处").arg(more);
-        }
+    for (const auto& [kind, more] :
+         {std::pair{&alikeWarnings, alikeMore}, std::pair{&namedWarnings, namedMore}}) {
         warnings << *kind;
+        if (more > 0) warnings << QStringLiteral("……这样的还有 %1 处").arg(more);
     }
     return warnings;
 }
