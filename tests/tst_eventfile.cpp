@@ -691,6 +691,9 @@ void TestEventFile::aCheckableDrawIsChecked() {
     ScriptedDialogs dialogs;
     FixedSeedRandom random(4);
     dialogs.texts = {QStringLiteral("12"), QStringLiteral("３１４１５９")};  // too few digits, then enough
+    dialogs.answers = {platform::Answer::Yes};                               // to save the commitment
+    const QString commitmentFile = dir.filePath(QStringLiteral("承诺值.txt"));
+    dialogs.files = {commitmentFile};
     auto window =
         std::make_unique<ui::MainWindow>(ui::MainWindow::Services{&dialogs, nullptr, &random}, event);
     window->openJournal(journals.path());
@@ -701,6 +704,13 @@ void TestEventFile::aCheckableDrawIsChecked() {
                                                    QString::fromLatin1(checkable.commitment())));
     QCOMPARE(dialogs.prompts.size(), size_t(2));
     QCOMPARE(checkable.audienceDigits, QStringLiteral("314159"));
+    // Saved to print or post: the event, its fingerprint, the commitment.
+    QFile posted(commitmentFile);
+    QVERIFY(posted.open(QIODevice::ReadOnly));
+    QCOMPARE(QString(QStringDecoder("GB18030").decode(posted.readAll())),
+             QStringLiteral("年会.draw.toml\r\n活动指纹：%1\r\n承诺值：%2\r\n")
+                 .arg(QString::fromLatin1(draw::checkable::fingerprint(event)),
+                      QString::fromLatin1(checkable.commitment())));
     const QByteArray seed = checkable.seed;
     // Killed before the first stop, with the commitment already posted: the restart keeps to it.
     window.reset();
@@ -776,6 +786,12 @@ void TestEventFile::aCheckableDrawIsChecked() {
     QVERIFY(window->session().checkable()->seed != seed);
     QVERIFY(std::any_of(dialogs.boxes.begin(), dialogs.boxes.end(), [](const ScriptedDialogs::Box& box) {
         return box.text.startsWith(ui::MainWindow::kNewCommitment);
+    }));
+    // And its results say that an earlier draw was abandoned.
+    const QList<QStringList> trailer = window->commands().table().trailer;
+    QVERIFY(std::any_of(trailer.begin(), trailer.end(), [](const QStringList& row) {
+        return row.value(0) == session::Session::kAbandonedRow &&
+               row.value(1).endsWith(QStringLiteral("（3 位获奖者）"));
     }));
 }
 

@@ -3,6 +3,7 @@
 #include "draw/checkable.h"
 
 #include "records/journalfolder.h"
+#include "records/winnerfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,6 +75,7 @@ const QString kNotResumed = QStringLiteral("not-resumed");
 Session::Session(draw::Event event, platform::Dialogs& dialogs, platform::FileSystem& files,
                  platform::Random& random, platform::FileDialogSettings& saveDialog)
     : m_random(random),
+      m_files(files),
       m_commands(m_winnerList, dialogs, files, saveDialog),
       m_draw(std::move(event), random) {
     m_winnerList.setNames(m_draw.event().names);
@@ -109,10 +111,21 @@ draw::Draw::Decider Session::decider(const CheckableDraw* checkable) const {
 QList<QStringList> Session::checkableRows() const {
     // The seed only once the event is over: revealed earlier, it would tell every winner still to come.
     const bool over = m_draw.phase() == draw::Draw::Phase::Ended;
-    return {{kFingerprintRow, QString::fromLatin1(m_checkable->fingerprint)},
-            {kCommitmentRow, QString::fromLatin1(m_checkable->commitment())},
-            {kDigitsRow, m_checkable->audienceDigits},
-            {kSeedRow, over ? QString::fromLatin1(m_checkable->seed.toHex()) : kSeedLater}};
+    QList<QStringList> rows{{kFingerprintRow, QString::fromLatin1(m_checkable->fingerprint)},
+                            {kCommitmentRow, QString::fromLatin1(m_checkable->commitment())},
+                            {kDigitsRow, m_checkable->audienceDigits},
+                            {kSeedRow, over ? QString::fromLatin1(m_checkable->seed.toHex()) : kSeedLater}};
+    // An earlier draw of the event that the operator declined to resume is no secret either.
+    for (const records::Abandoned& abandoned : m_abandoned)
+        rows << QStringList{kAbandonedRow, kAbandonedText.arg(abandoned.journal).arg(abandoned.winners)};
+    return rows;
+}
+
+bool Session::saveCommitment(const QString& fileName) {
+    if (!m_checkable) return false;
+    QStringList lines{m_draw.event().sourceName};
+    for (const QStringList& row : checkableRows().mid(0, 2)) lines << row.join(QStringLiteral("："));
+    return records::writeWinnerList(m_files, fileName, lines);
 }
 
 bool Session::setAudienceDigits(const QString& typed) {
@@ -225,6 +238,7 @@ std::optional<draw::Drawn> Session::resume() {
         m_checkable->seed = contents.seed;
         m_checkable->audienceDigits = contents.audienceDigits;
     }
+    m_abandoned = contents.abandoned;
     if (!m_draw.replay(drawn)) {
         // Checked when it was offered; should the event have changed since, the journal is not this one's.
         records::JournalFolder(m_folder).setAside(m_offeredPath, suffix(SetAsideReason::NotThisEvent));
@@ -250,9 +264,11 @@ void Session::startAfresh() {
     m_journal =
         std::make_unique<records::Journal>(m_folder, m_draw.event().identity(), QDateTime::currentDateTime());
     // A re-roll leaves a trace: the new draw's journal begins with the one it abandoned.
-    if (declined)
-        record(records::Abandoned{QFileInfo(kept.isEmpty() ? m_offeredPath : kept).fileName(),
-                                  declined->winners});
+    if (declined) {
+        m_abandoned = {records::Abandoned{QFileInfo(kept.isEmpty() ? m_offeredPath : kept).fileName(),
+                                          declined->winners}};
+        record(m_abandoned.constFirst());
+    }
     // A checkable draw commits to a seed of its own: one that an abandoned draw showed is never used again.
     if (m_checkable) {
         if (declined) *m_checkable = CheckableDraw{newSeed(), m_checkable->fingerprint, {}, true};

@@ -91,6 +91,8 @@ public:
     static inline const QString kDigitsRow = QStringLiteral("观众数字");
     static inline const QString kSeedRow = QStringLiteral("种子");
     static inline const QString kSeedLater = QStringLiteral("抽奖结束后公布");
+    static inline const QString kAbandonedRow = QStringLiteral("放弃的抽奖");
+    static inline const QString kAbandonedText = QStringLiteral("%1（%2 位获奖者）");
 
     Session(draw::Event event, platform::Dialogs& dialogs, platform::FileSystem& files,
             platform::Random& random, platform::FileDialogSettings& saveDialog);
@@ -105,6 +107,9 @@ public:
     std::optional<QString> tick() { return m_draw.tick(); }
     // Of a checkable event: its seed and digits; nothing for an event that rolls.
     const std::optional<CheckableDraw>& checkable() const { return m_checkable; }
+    // Writes a checkable event's name, fingerprint and commitment to a text file, to print or post; true when
+    // written.
+    bool saveCommitment(const QString& fileName);
     // Takes the audience's digits (journaled) before the first stop; false if they are no digits or were
     // already given.
     bool setAudienceDigits(const QString& typed);
@@ -148,6 +153,8 @@ private:
     QList<QStringList> checkableRows() const;
 
     platform::Random& m_random;
+    platform::FileSystem& m_files;
+    QList<records::Abandoned> m_abandoned;  // earlier draws of the event, declined
     records::WinnerList m_winnerList;
     WinnerListCommands m_commands;
     draw::Draw m_draw;

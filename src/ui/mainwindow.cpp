@@ -336,6 +336,22 @@ void MainWindow::presentCheckable() {
                                   kCommitmentNotice.arg(QString::fromLatin1(checkable->fingerprint),
                                                         QString::fromLatin1(checkable->commitment())),
                               platform::MessageCode::OkInformation, kDigitsTitle);
+        if (m_dialogs->messageBox(kSaveCommitmentQuestion, platform::MessageCode::YesNoQuestion,
+                                  kDigitsTitle) == platform::Answer::Yes) {
+            platform::FileDialogSettings settings;
+            settings.type = platform::FileDialogType::Save;
+            settings.title = kDigitsTitle;
+            settings.fileName = QStringLiteral("承诺值.txt");
+            settings.filter = QStringLiteral("*.txt");
+            settings.defaultExtension = QStringLiteral("txt");
+            if (const std::optional<QString> file = m_dialogs->fileDialog(settings)) {
+                const bool saved = m_session->saveCommitment(*file);
+                m_dialogs->messageBox(
+                    (saved ? kCommitmentSaved : kCommitmentNotSaved).arg(*file),
+                    saved ? platform::MessageCode::OkInformation : platform::MessageCode::OkWarning,
+                    kDigitsTitle);
+            }
+        }
         askAudienceDigits();
     }
 }

@@ -44,6 +44,11 @@ public:
         "活动指纹：%1\r\n承诺值：%2\r\n\r\n抽完后程序公布种子，任何人都能据此核对每一位获奖者。");
     static inline const QString kNewCommitment =
         QStringLiteral("上次的抽奖已放弃，这次用新的种子，承诺值也是新的：请公布这个新的承诺值。\r\n\r\n");
+    static inline const QString kSaveCommitmentQuestion =
+        QStringLiteral("要把活动指纹和承诺值另存成一个文本文件，好打印出来或发到群里吗？");
+    static inline const QString kCommitmentSaved = QStringLiteral("已保存：\r\n%1");
+    static inline const QString kCommitmentNotSaved =
+        QStringLiteral("没能保存到这个文件：\r\n%1\r\n请换一个文件夹（例如桌面）再试，或把屏幕拍下来。");
     static inline const QString kDigitsPrompt =
         QStringLiteral("请现场观众报出或掷骰子得出一串数字（至少 6 位），在这里输入：");
     static inline const QString kDigitsTitle = QStringLiteral("观众数字");
