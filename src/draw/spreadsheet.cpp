@@ -16,6 +16,10 @@ constexpr int kMaxColumns = 256;                     // a staff list has a handf
 
 const QString kSaveAsCsv = QStringLiteral("请在电子表格里把它另存为“CSV UTF-8”再试");
 
+QString damaged() {
+    return QStringLiteral("表格文件已损坏，读不了：") + kSaveAsCsv;
+}
+
 // A part of the file, or what to say when it cannot be had.
 std::variant<QByteArray, QString> part(const ZipArchive& zip, const QString& name) {
     auto contents = zip.entry(name, kMaxPartBytes);
@@ -29,11 +33,7 @@ std::variant<QByteArray, QString> part(const ZipArchive& zip, const QString& nam
         case ZipArchive::Fault::Damaged:
             break;
     }
-    return QStringLiteral("表格文件已损坏，读不了：") + kSaveAsCsv;
-}
-
-QString damaged() {
-    return QStringLiteral("表格文件已损坏，读不了：") + kSaveAsCsv;
+    return damaged();
 }
 
 // The 0-based column of a cell reference such as "AB12"; -1 if it has none.

@@ -28,6 +28,14 @@ QString xmlText(QString text) {
     return text;
 }
 
+// Every row of the file: the header, the winners, and after an empty row the trailer, if any.
+QList<QStringList> allRows(const ResultsTable& table) {
+    QList<QStringList> rows{table.header};
+    rows += table.rows;
+    if (!table.trailer.isEmpty()) rows << QStringList() << table.trailer;
+    return rows;
+}
+
 QString columnName(int column) {
     QString name;
     for (++column; column > 0; column = (column - 1) / 26)
@@ -59,9 +67,7 @@ QByteArray sheetXml(const ResultsTable& table) {
         }
         w.writeEndElement();
         w.writeStartElement(QStringLiteral("sheetData"));
-        QList<QStringList> rows{table.header};
-        rows += table.rows;
-        if (!table.trailer.isEmpty()) rows << QStringList() << table.trailer;
+        const QList<QStringList> rows = allRows(table);
         for (int r = 0; r < rows.size(); ++r) {
             w.writeStartElement(QStringLiteral("row"));
             w.writeAttribute(QStringLiteral("r"), QString::number(r + 1));
@@ -179,9 +185,7 @@ ResultsTable resultsTable(const QList<Entry>& entries, const ParticipantColumns&
 
 QByteArray csvFile(const ResultsTable& table) {
     QByteArray bytes("\xEF\xBB\xBF");
-    QList<QStringList> rows{table.header};
-    rows += table.rows;
-    if (!table.trailer.isEmpty()) rows << QStringList() << table.trailer;
+    const QList<QStringList> rows = allRows(table);
     for (const QStringList& row : rows) {
         QStringList fields;
         for (const QString& field : row) fields << csvField(field);
