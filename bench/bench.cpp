@@ -130,6 +130,9 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
     // The program starts as main() starts it; the bare windows as any Qt program does.
     const bool asMain = !what.contains(QLatin1String("bare")) && !what.endsWith(QLatin1String("text"));
     if (asMain) platform::useOwnFontConfiguration();
+    // The event file read from the start, as main() reads it.
+    std::optional<draw::EventFileReading> reading;
+    if (what.startsWith(QLatin1String("startup-event"))) reading.emplace(journals);
     std::future<void> sessionBus = asMain ? platform::connectSessionBus() : std::future<void>();
     QApplication app(argc, argv);
     if (sessionBus.valid()) sessionBus.wait();
@@ -145,8 +148,9 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
     QWidget* window = nullptr;
     if (what.startsWith(QLatin1String("startup-event"))) {
         // The program as main() starts it with an event file: loaded, then the window.
-        auto loaded = draw::loadEventFile(journals);
+        auto loaded = reading->take(journals);
         if (!std::holds_alternative<draw::Event>(loaded)) return 1;
+        say("phase event");
         real = std::make_unique<ui::Program>(std::get<draw::Event>(std::move(loaded)));
         window = &real->window();
     } else if (what.startsWith(QLatin1String("startup-journal"))) {
@@ -470,12 +474,17 @@ int participants(int rounds) {
     QTemporaryDir disk(QDir::currentPath() + QStringLiteral("/bench-event-XXXXXX"));
     const QString files[] = {eventOf(disk.filePath(QStringLiteral("100")), 100),
                              eventOf(disk.filePath(QStringLiteral("100000")), 100000)};
-    QList<double> time[2], stops[2];
+    // Each phase's end, as the child tells it, and the first exposed frame.
+    const QByteArray phases[] = {"phase application", "phase event",  "phase window",
+                                 "phase shown",       "phase expose", "exposed"};
+    constexpr int kPhases = std::size(phases);
+    QList<double> time[2][kPhases], stops[2];
     for (int round = 0; round < rounds; ++round) {
         for (int which = 0; which < 2; ++which) {
             const ChildRun run = runChild(QStringLiteral("startup-event"), {}, files[which]);
             for (int i = 0; i < run.lines.size(); ++i)
-                if (run.lines[i] == "exposed") time[which] << run.at[i];
+                for (int phase = 0; phase < kPhases; ++phase)
+                    if (run.lines[i] == phases[phase]) time[which][phase] << run.at[i];
         }
     }
     platform::ReseededRandom random;
@@ -496,8 +505,14 @@ int participants(int rounds) {
         }
     }
     std::printf("an event of 100 participants and of 100,000, median of %d:\n", rounds);
-    std::printf("  start-up to the first exposed frame: %.0f ms and %.0f ms, ratio %.2f\n", median(time[0]),
-                median(time[1]), median(time[1]) / median(time[0]));
+    const double small = median(time[0][kPhases - 1]), large = median(time[1][kPhases - 1]);
+    std::printf("  start-up to the first exposed frame: %.0f ms and %.0f ms, ratio %.2f (goal <= 1.5)\n",
+                small, large, large / small);
+    const char* until[] = {"the application",  "the event read",     "the window made",
+                           "the window shown", "the window exposed", "the first frame drawn"};
+    for (int phase = 0; phase < kPhases; ++phase)
+        std::printf("    %-34s %4.0f ms and %4.0f ms\n", until[phase], median(time[0][phase]),
+                    median(time[1][phase]));
     std::printf("  a stop: %.3f ms and %.3f ms\n", median(stops[0]), median(stops[1]));
     return 0;
 }

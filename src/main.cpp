@@ -39,7 +39,8 @@ int checkEvent(int argc, char* argv[]) {
     out << QStringLiteral("组织：") << event.organisation << Qt::endl;
     out << QStringLiteral("参与者：%1 人，其中 %2 人有姓名")
                .arg(event.participants.size())
-               .arg(event.names.size())
+               .arg(std::count_if(event.names.begin(), event.names.end(),
+                                  [](const QString& name) { return !name.isEmpty(); }))
         << Qt::endl;
     out << QStringLiteral("奖项，按抽奖的顺序：") << Qt::endl;
     int winners = 0;
@@ -86,6 +87,17 @@ int verifyDraw(int argc, char* argv[]) {
     return verification.holds ? 0 : 2;
 }
 
+// The event file the arguments name, as far as can be told before Qt has taken its own options out of them:
+// nothing where the arguments are not the program's alone.
+std::optional<QString> eventFileNamed(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("full-screen"), QString()});
+    if (!parser.parse(arguments) || parser.positionalArguments().size() != 1) return std::nullopt;
+    return parser.positionalArguments().constFirst();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -95,6 +107,8 @@ int main(int argc, char* argv[]) {
         if (QByteArrayView(argv[i]) == "--verify") return verifyDraw(argc, argv);
     }
     platform::useOwnFontConfiguration();
+    std::optional<draw::EventFileReading> reading;
+    if (const std::optional<QString> named = eventFileNamed(argc, argv)) reading.emplace(*named);
     std::future<void> sessionBus = platform::connectSessionBus();
     QApplication app(argc, argv);
     sessionBus.wait();
@@ -123,7 +137,7 @@ int main(int argc, char* argv[]) {
 
     draw::Event event = draw::Event::builtIn();
     if (!files.isEmpty()) {
-        auto loaded = draw::loadEventFile(files.first());
+        auto loaded = reading ? reading->take(files.first()) : draw::loadEventFile(files.first());
         if (const auto* error = std::get_if<draw::EventFileError>(&loaded)) {
             ui::Program::reportEventFileError(error->message());
             return 2;

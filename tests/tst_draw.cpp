@@ -201,12 +201,12 @@ void TestDraw::builtInEvent() {
              QByteArray("b69d72dcc9c01384fee820cab56ed5138e00d2e0efc4c11eb5a25308ba5e366f"));
     other = event;
     other.participants = {QStringLiteral("A01"), QStringLiteral("é2"), QStringLiteral("号3"), QString()};
-    other.names = {{QStringLiteral("A01"), QStringLiteral("张三")},
-                   {QStringLiteral("号3"), QStringLiteral("Zoë")}};
+    other.setNames(
+        {{QStringLiteral("A01"), QStringLiteral("张三")}, {QStringLiteral("号3"), QStringLiteral("Zoë")}});
     QCOMPARE(other.identity(),
              QByteArray("3cf238e46b495e09e1359ee821488d2b8d218c14fa1c3f7e1cff6ce84a4c3c86"));
     other.participants.clear();
-    other.names.clear();
+    other.setNames({});
     QCOMPARE(other.identity(),
              QByteArray("da6e5532b82090fef051d6cc4ffb94577e478fd3e3a0e7de4258e710cea9f6c1"));
 }

@@ -109,7 +109,8 @@ void TestEventFile::goodEvent() {
     QCOMPARE(event.subtitle, QString());
     QCOMPARE(event.sourceName, QStringLiteral("年会.toml"));
     QCOMPARE(event.participants, (QStringList{"0012", "0345", "A017"}));
-    QCOMPARE(event.names, (QHash<QString, QString>{{"0012", "王芳"}, {"0345", "李强"}}));
+    QCOMPARE(event.names, (QStringList{"王芳", "李强", ""}));
+    QCOMPARE(event.nameOf("0345"), QStringLiteral("李强"));
     QCOMPARE(event.prizes, (QList<draw::Prize>{
                                {QStringLiteral("纪念奖"), 2, QColor(0x00, 0xE0, 0x80), QColor(Qt::black)},
                                {QStringLiteral("一等奖"), 1, QColor(0xFF, 0x00, 0x00), QColor(Qt::black)}}));
@@ -349,7 +350,7 @@ void TestEventFile::participantsFiles() {
     QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
     const draw::Event event = std::get<draw::Event>(read);
     QCOMPARE(event.participants, numbers);
-    for (int i = 0; i < numbers.size(); ++i) QCOMPARE(event.names.value(numbers.at(i)), names.at(i));
+    for (int i = 0; i < numbers.size(); ++i) QCOMPARE(event.nameOf(numbers.at(i)), names.at(i));
 }
 
 void TestEventFile::spreadsheets_data() {
@@ -372,9 +373,9 @@ void TestEventFile::spreadsheets() {
         QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
         const draw::Event event = std::get<draw::Event>(read);
         QCOMPARE(event.participants, (QStringList{"0012", "0621", "4063"}));
-        QCOMPARE(event.names.value(QStringLiteral("0012")), QStringLiteral("叶英"));
-        QCOMPARE(event.names.value(QStringLiteral("0621")), QStringLiteral("谢 雪"));
-        QCOMPARE(event.names.value(QStringLiteral("4063")), QStringLiteral("Zoë Smith"));
+        QCOMPARE(event.nameOf(QStringLiteral("0012")), QStringLiteral("叶英"));
+        QCOMPARE(event.nameOf(QStringLiteral("0621")), QStringLiteral("谢 雪"));
+        QCOMPARE(event.nameOf(QStringLiteral("4063")), QStringLiteral("Zoë Smith"));
     }
 }
 
@@ -610,7 +611,7 @@ void TestEventFile::anAbsentWinnerIsRedrawn() {
     draw::Event event = draw::Event::builtIn();
     event.sourceName = QStringLiteral("年会.draw.toml");
     event.participants = QStringList{"0012", "0345", "0678", "A017"};
-    event.names = {{"0012", "王芳"}, {"0345", "李强"}, {"0678", "张伟"}, {"A017", "Zoë"}};
+    event.setNames({{"0012", "王芳"}, {"0345", "李强"}, {"0678", "张伟"}, {"A017", "Zoë"}});
     event.prizes = {{QStringLiteral("纪念奖"), 2, Qt::green, {}}, {QStringLiteral("一等奖"), 1, Qt::red, {}}};
     QTemporaryDir journals;
     ScriptedDialogs dialogs;
@@ -627,12 +628,12 @@ void TestEventFile::anAbsentWinnerIsRedrawn() {
     window->tick();
     button->click();
     const draw::Stop absent = *window->draw().lastWinner();
-    QCOMPARE(name->text(), event.names.value(absent.number));  // the name, large, at the stop
+    QCOMPARE(name->text(), event.nameOf(absent.number));  // the name, large, at the stop
     QVERIFY(redraw->isEnabled());
 
     // R asks first; No leaves the winner standing.
     const QString question = ui::MainWindow::kRedrawQuestion.arg(
-        QStringLiteral("[1]纪念奖 ") + absent.number + QLatin1Char(' ') + event.names.value(absent.number),
+        QStringLiteral("[1]纪念奖 ") + absent.number + QLatin1Char(' ') + event.nameOf(absent.number),
         QStringLiteral("纪念奖"));
     QTest::keyClick(window.get(), Qt::Key_R);
     QCOMPARE(dialogs.boxes.size(), size_t(1));
@@ -645,8 +646,8 @@ void TestEventFile::anAbsentWinnerIsRedrawn() {
     QCOMPARE(name->text(), QStringLiteral("未到场"));
     QVERIFY(!redraw->isEnabled());
     const QStringList lines = window->winnerList().shownLines();
-    QCOMPARE(lines.last(), absent.number + QLatin1Char(' ') + event.names.value(absent.number) +
-                               QStringLiteral("（未到场）"));
+    QCOMPARE(lines.last(),
+             absent.number + QLatin1Char(' ') + event.nameOf(absent.number) + QStringLiteral("（未到场）"));
 
     // The program dies here and starts again: the void comes back with the journal.
     window.reset();
@@ -800,7 +801,10 @@ void TestEventFile::aHundredThousandParticipants() {
     // every winner a participant.
     QTemporaryDir dir;
     QByteArray csv = "工号,姓名\r\n";
-    for (int i = 0; i < 100000; ++i) csv += QByteArray::number(i).rightJustified(6, '0') + ",职工\r\n";
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray number = QByteArray::number(i).rightJustified(6, '0');
+        csv += number + ",职工" + number + "\r\n";
+    }
     write(dir.filePath(QStringLiteral("staff.csv")), csv);
     write(dir.filePath(QStringLiteral("big.toml")),
           "organisation = \"X\"\nparticipants = \"staff.csv\"\n[[prizes]]\nname = \"纪念奖\"\ncount = 4000\n"
@@ -809,6 +813,16 @@ void TestEventFile::aHundredThousandParticipants() {
         std::get<draw::Event>(draw::loadEventFile(dir.filePath(QStringLiteral("big.toml"))));
     QCOMPARE(event.participants.size(), 100000);
     QCOMPARE(event.participants.first(), QStringLiteral("000000"));
+    // Everybody's name is found by the staff number, and nobody's for a number not there.
+    for (const QString& number : event.participants)
+        if (event.nameOf(number) != QStringLiteral("职工") + number) QFAIL(qPrintable(number));
+    QCOMPARE(event.nameOf(QStringLiteral("100000")), QString());
+    draw::Event named = draw::Event::builtIn();  // names given one by one, as the index grows
+    named.setNames(
+        {{named.participants.first(), QStringLiteral("王芳")}, {named.participants.last(), "李强"}});
+    QCOMPARE(named.nameOf(named.participants.first()), QStringLiteral("王芳"));
+    QCOMPARE(named.nameOf(named.participants.last()), QStringLiteral("李强"));
+    QCOMPARE(named.nameOf(named.participants.at(1)), QString());
     FixedSeedRandom random(100000);
     draw::Draw draw(event, random);
     std::set<QString> winners;

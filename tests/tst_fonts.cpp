@@ -273,8 +273,9 @@ int drawWindow(int argc, char** argv, const QString& file, bool own) {
     QApplication app(argc, argv);
     draw::Event event = draw::Event::builtIn();
     // Names the window's own faces lack, drawn by the system's.
-    for (const QString& number : event.participants)
-        event.names.insert(number, QStringLiteral("龚婧 Zoë 이준호"));
+    QHash<QString, QString> names;
+    for (const QString& number : event.participants) names.insert(number, QStringLiteral("龚婧 Zoë 이준호"));
+    event.setNames(names);
     ScriptedDialogs dialogs;
     platform::DiskFileSystem files;
     FixedSeedRandom random{3};

@@ -206,9 +206,9 @@ void TestRecords::resultsTables() {
     draw::Event event = draw::Event::builtIn();
     event.sourceName = QStringLiteral("party.draw.toml");
     event.participants = QStringList{"0012", "0345", "A017", "0999"};
-    event.names = {{"0012", "叶英"}, {"0345", "Li, \"Qiang\""}, {"A017", "=1+1"}};
+    event.setNames({{"0012", "叶英"}, {"0345", "Li, \"Qiang\""}, {"A017", "=1+1"}});
     event.otherColumns = QStringList{"部门"};
-    event.otherCells = {{"0012", {"财务部"}}, {"0345", {"研发部"}}};
+    event.otherCells = {{"财务部"}, {"研发部"}, {}, {}};
     SessionRig<platform::DiskFileSystem> rig(1, event);
     const QDateTime evening(QDate(2026, 12, 18), QTime(19, 30, 5));
     auto& list = rig.session.winnerList();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QCryptographicHash>
+#include <QStringEncoder>
 
 namespace draw {
 namespace {
@@ -19,6 +20,39 @@ constexpr const char16_t* kBuiltInNumbers[] = {
     u"7449", u"5977", u"9586", u"6078", u"1109", u"7688", u"6854", u"9519", u"3649", u"9893",  //
     u"9792", u"9726", u"2581", u"7821", u"1798", u"3700", u"6720", u"7988", u"4033", u"1254",  //
     u"3471", u"2114", u"8780", u"1081", u"9307", u"6146", u"3174", u"3637", u"6414", u"9258",
+};
+
+// The Blake2b digest of lines of text, each encoded straight into a block that is hashed when full: a list
+// of a hundred thousand participants is neither joined nor converted whole first.
+class Digest {
+public:
+    explicit Digest(const QByteArray& start) : m_block(start) { m_block.reserve(kBlock); }
+
+    void addLine(QStringView text, QStringEncoder& encoder) {
+        const qsizetype room = encoder.requiredSpace(text.size()) + 1;
+        if (m_block.size() + room > kBlock) flush();
+        const qsizetype used = m_block.size();
+        m_block.resize(used + room);
+        char* end = encoder.appendToBuffer(m_block.data() + used, text);
+        *end++ = '\n';
+        m_block.resize(end - m_block.constData());
+    }
+
+    QByteArray result() {
+        flush();
+        return m_hash.result().toHex();
+    }
+
+private:
+    static constexpr qsizetype kBlock = 64 * 1024;
+
+    void flush() {
+        m_hash.addData(m_block);
+        m_block.resize(0);
+    }
+
+    QCryptographicHash m_hash{QCryptographicHash::Blake2b_256};
+    QByteArray m_block;
 };
 
 }  // namespace
@@ -101,32 +135,45 @@ QColor readableTextOn(const QColor& background) {
     return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
 }
 
+QString Event::nameOf(const QString& number) const {
+    return names.value(places.find(participants, number));
+}
+
+QStringList Event::otherCellsOf(const QString& number) const {
+    return otherCells.value(places.find(participants, number));
+}
+
+void Event::setNames(const QHash<QString, QString>& byNumber) {
+    places.clear();
+    names.clear();
+    if (byNumber.isEmpty()) return;
+    for (qsizetype i = 0; i < participants.size(); ++i) {
+        places.add(participants, i);
+        names << byNumber.value(participants.at(i));
+    }
+}
+
 QByteArray Event::identity() const {
     // Every field on a line of its own, so that no two different events run together into the same bytes:
     // no field holds a line break (names and staff numbers come from lines of a file, prizes are short).
-    // Staff numbers are digits and Latin letters, one byte each, so that an event of a hundred thousand
-    // participants is hashed in milliseconds.
     QByteArray fields = "prizes " + QByteArray::number(prizes.size()) + '\n';
     for (const Prize& prize : prizes)
         fields += prize.name.toUtf8() + '\n' + QByteArray::number(prize.count) + '\n' +
                   prize.colour.name().toLatin1() + '\n';
     fields += closingEntry.toUtf8() + '\n';
     fields += "participants " + QByteArray::number(participants.size()) + '\n';
-    // Each list converted once, whole: a conversion a participant costs more than the hash.
-    if (!participants.isEmpty()) fields += participants.join(QLatin1Char('\n')).toLatin1() + '\n';
-    if (checkable) fields += "checkable\n";
+    Digest digest(fields);
+    // Staff numbers are digits and Latin letters, one byte each.
+    QStringEncoder latin1(QStringEncoder::Latin1, QStringEncoder::Flag::Stateless);
+    for (const QString& participant : participants) digest.addLine(participant, latin1);
+    if (checkable) digest.addLine(u"checkable", latin1);
     // Names go in only where there are any, so that the built-in event keeps its identity.
     if (!names.isEmpty()) {
-        fields += "names\n";
-        QString named;
-        named.reserve(participants.size() * 4);
-        for (const QString& participant : participants) {
-            named += names.value(participant);
-            named += QLatin1Char('\n');
-        }
-        fields += named.toUtf8();
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        digest.addLine(u"names", latin1);
+        for (const QString& name : names) digest.addLine(name, utf8);
     }
-    return QCryptographicHash::hash(fields, QCryptographicHash::Blake2b_256).toHex();
+    return digest.result();
 }
 
 }  // namespace draw

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QColor>
+#include "numberindex.h"
+
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -34,11 +36,15 @@ struct Event {
     QList<Prize> prizes;
     QString closingEntry;
     QStringList participants;
-    QHash<QString, QString> names;  // a participant's name, where the event gives one
+    // Each participant's name, in the order of participants; empty where the event gives no names.
+    QStringList names;
     // The participants file's other columns under a header (部门 and the like), kept for the results table:
-    // their header, and each participant's cells.
+    // their header, and each participant's cells in the order of participants.
     QStringList otherColumns;
-    QHash<QString, QStringList> otherCells;
+    QList<QStringList> otherCells;
+    // Where each participant stands in participants, by staff number: filled where there are names or other
+    // cells to look up.
+    NumberIndex places;
 
     // The captions of the banner, where the event gives its own: the organiser, the title, the subtitle.
     QString organisation, title, subtitle;
@@ -54,6 +60,12 @@ struct Event {
     // What in the participants is probably a mistake, each said as the operator is to read it (lost leading
     // zeros, one person twice): the event can be drawn, once the operator has confirmed it.
     QStringList warnings;
+
+    // A participant's name and other cells, by staff number; empty for a number the event does not know.
+    QString nameOf(const QString& number) const;
+    QStringList otherCellsOf(const QString& number) const;
+    // Gives participants names by staff number (of those that have one), as a participants file would.
+    void setNames(const QHash<QString, QString>& byNumber);
 
     // The school's event that the program has always run.
     static Event builtIn();

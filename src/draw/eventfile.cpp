@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QThread>
+#include <QVarLengthArray>
 #include <sstream>
 #include <toml.hpp>
 
@@ -61,7 +63,7 @@ EventFileError syntaxError(const QString& file, const std::string& report) {
     return error;
 }
 
-bool isStaffNumber(const QString& number) {
+bool isStaffNumber(QStringView number) {
     return !number.isEmpty() && std::all_of(number.begin(), number.end(), [](QChar c) {
         return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
     });
@@ -217,9 +219,13 @@ std::optional<QStringList> csvFields(const QString& line, QChar separator) {
 
 namespace {
 
+// A row's cells as the participants reader takes them, trimmed: views into the file's text, or into the
+// row's own strings.
+using Cells = QVarLengthArray<QStringView, 8>;
+
 // A header's name for a column, as people write it: without spaces, underscores or case.
-QString columnKey(const QString& name) {
-    QString key = name.normalized(QString::NormalizationForm_KC).toLower();
+QString columnKey(QStringView name) {
+    QString key = name.toString().normalized(QString::NormalizationForm_KC).toLower();
     key.remove(QLatin1Char(' ')).remove(QLatin1Char('_')).remove(QLatin1Char('.'));
     return key;
 }
@@ -241,7 +247,7 @@ struct Columns {
 };
 
 // The columns a header line names; nothing when it names no staff number column.
-std::optional<Columns> headerColumns(const QStringList& row) {
+std::optional<Columns> headerColumns(const Cells& row) {
     Columns columns{-1, -1};
     for (int i = 0; i < row.size(); ++i) {
         const QString key = columnKey(row.at(i));
@@ -388,14 +394,20 @@ QString linesText(const QList<int>& lines) {
 // them as numbers dropped their leading zeros), numbers that differ only by leading zeros or letter case (one
 // person on two lines), the same name twice.
 QStringList participantWarnings(const QStringList& numbers, const QList<int>& lineOf,
-                                const QHash<QString, QString>& names) {
+                                const QStringList& names) {
     QStringList warnings;
     const auto digitsOnly = [](const QString& number) {
         return std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     };
     QHash<qsizetype, int> lengths;  // of the numbers of digits only
-    for (const QString& number : numbers)
+    // Numbers of one length without small letters cannot differ only by leading zeros or case.
+    bool mayBeAlike = false;
+    for (const QString& number : numbers) {
         if (digitsOnly(number)) ++lengths[number.size()];
+        mayBeAlike =
+            mayBeAlike || number.size() != numbers.constFirst().size() ||
+            std::any_of(number.begin(), number.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+    }
     qsizetype usual = 0;
     int ofDigits = 0;
     for (auto it = lengths.cbegin(); it != lengths.cend(); ++it) {
@@ -424,10 +436,25 @@ QStringList participantWarnings(const QStringList& numbers, const QList<int>& li
     QStringList upperCased;
     QHash<QStringView, int> alike;  // without leading zeros, in capitals -> the participant first seen so
     QHash<QStringView, int> named;  // a name -> the participant first seen with it
-    alike.reserve(numbers.size());
+    if (mayBeAlike) alike.reserve(numbers.size());
     named.reserve(names.size());
     for (int i = 0; i < numbers.size(); ++i) {
         const QString& number = numbers.at(i);
+        const QString& name = names.value(i);
+        if (!name.isEmpty()) {
+            if (const auto first = named.constFind(name);
+                first != named.constEnd() && namedWarnings.size() == kShown)
+                ++namedMore;
+            else if (first != named.constEnd())
+                namedWarnings << QStringLiteral(
+                                     "姓名“%1”出现了两次：第 %2 行和第 %3 行（两人同名时没有关系）")
+                                     .arg(name)
+                                     .arg(lineOf.at(*first))
+                                     .arg(lineOf.at(i));
+            else
+                named.insert(name, i);
+        }
+        if (!mayBeAlike) continue;
         qsizetype zeros = 0;
         while (zeros + 1 < number.size() && number.at(zeros) == QLatin1Char('0')) ++zeros;
         QStringView key = QStringView(number).mid(zeros);
@@ -448,19 +475,6 @@ QStringList participantWarnings(const QStringList& numbers, const QList<int>& li
                        .arg(lineOf.at(i));
         else
             alike.insert(key, i);
-        const auto entry = names.constFind(number);
-        if (entry == names.constEnd() || entry->isEmpty()) continue;
-        const QString& name = *entry;
-        if (const auto first = named.constFind(name);
-            first != named.constEnd() && namedWarnings.size() == kShown)
-            ++namedMore;
-        else if (first != named.constEnd())
-            namedWarnings << QStringLiteral("姓名“%1”出现了两次：第 %2 行和第 %3 行（两人同名时没有关系）")
-                                 .arg(name)
-                                 .arg(lineOf.at(*first))
-                                 .arg(lineOf.at(i));
-        else
-            named.insert(name, i);
     }
     for (const auto& [kind, more] :
          {std::pair{&alikeWarnings, alikeMore}, std::pair{&namedWarnings, namedMore}}) {
@@ -496,8 +510,9 @@ bool readsAsNames(const QString& text) {
 std::variant<QString, EventFileError> participantsText(const QString& path, QByteArray bytes) {
     const bool marked = bytes.startsWith("\xEF\xBB\xBF");
     if (marked) bytes.remove(0, 3);
-    const QList<QByteArray> lines = bytes.split('\n');
-    const auto firstLine = [&lines](auto&& wrong) {
+    // Lines are looked at one by one only to say where the file went wrong.
+    const auto firstLine = [&bytes](auto&& wrong) {
+        const QList<QByteArray> lines = bytes.split('\n');
         for (int i = 0; i < lines.size(); ++i)
             if (wrong(lines.at(i))) return i + 1;
         return 0;
@@ -564,33 +579,43 @@ bool isControl(QChar c) {
     return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
 }
 
-// The rows of a participants file of text: one a line, fields separated by tabs or commas, quoted as
-// spreadsheets quote. Empty lines are no rows.
-std::variant<QList<SheetRow>, EventFileError> textRows(const QString& path, const QByteArray& bytes) {
+// Gives take each row of a participants file of text, with its line: one a line, fields separated by tabs or
+// commas, quoted as spreadsheets quote. Empty lines are no rows. The cells are views into the file's text,
+// decoded once: no string is made for a line or a field, but where quotes are taken off.
+template <typename Take>
+std::optional<EventFileError> forEachTextRow(const QString& path, const QByteArray& bytes, Take&& take) {
     if (bytes.contains('\0')) return EventFileError{path, 0, 0, QStringLiteral("参与者文件不是文本文件")};
-    auto text = participantsText(path, bytes);
-    if (const auto* error = std::get_if<EventFileError>(&text)) return *error;
-    const QStringList lines = std::get<QString>(text).split(QLatin1Char('\n'));
-    QList<SheetRow> rows;
-    rows.reserve(lines.size());
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        if (line.trimmed().isEmpty()) continue;
-        for (QChar c : line) {
-            if (isControl(c) && c != QLatin1Char('\t'))
-                return EventFileError{path, i + 1, 0, QStringLiteral("参与者文件不是文本文件")};
+    auto decoded = participantsText(path, bytes);
+    if (const auto* error = std::get_if<EventFileError>(&decoded)) return *error;
+    const QString text = std::get<QString>(std::move(decoded));
+    Cells cells;
+    int line = 0;
+    for (QStringView each : QStringView(text).tokenize(u'\n')) {
+        ++line;
+        if (each.endsWith(u'\r')) each.chop(1);
+        if (each.trimmed().isEmpty()) continue;
+        // One look at each character: for what no text has, a tab, a quote.
+        bool tab = false, quote = false;
+        for (const QChar c : each) {
+            if ((c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'"') || c.unicode() > 0x9F) continue;
+            tab = tab || c == u'\t';
+            quote = quote || c == u'"';
+            if (isControl(c) && c != u'\t')
+                return EventFileError{path, line, 0, QStringLiteral("参与者文件不是文本文件")};
         }
-        const QChar separator = line.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(',');
-        auto row = csvFields(line, separator);
-        if (!row) return EventFileError{path, i + 1, 0, QStringLiteral("引号没有配对")};
-        rows << SheetRow{i + 1, std::move(*row)};
+        const QChar separator = tab ? u'\t' : u',';
+        cells.clear();
+        std::optional<QStringList> unquoted;  // what the cells view, for a line with quotes
+        if (quote) {
+            unquoted = csvFields(each.toString(), separator);
+            if (!unquoted) return EventFileError{path, line, 0, QStringLiteral("引号没有配对")};
+            for (const QString& field : std::as_const(*unquoted)) cells << field;
+        } else {
+            for (const QStringView field : each.tokenize(separator)) cells << field.trimmed();
+        }
+        if (auto fault = take(line, cells)) return fault;
     }
-    return rows;
-}
-
-bool hasControl(const QString& text) {
-    return std::any_of(text.begin(), text.end(), isControl);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -601,102 +626,140 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
                           QStringLiteral("%1 MB").arg(kMaxParticipantsFileBytes >> 20));
     if (const auto* error = std::get_if<EventFileError>(&read)) return *error;
     const QByteArray bytes = std::get<QByteArray>(std::move(read));
-    std::variant<QList<SheetRow>, EventFileError> found = QList<SheetRow>();
+    event.names.clear();
+    event.otherCells.clear();
+    event.places.clear();
     QString otherSheets;  // said where the first row is wrong: the list may be on another sheet
+
+    QStringList participants;
+    QList<int> lineOf;     // of each participant
+    QList<int> fullWidth;  // lines whose numbers were written in full-width digits or letters
+    QStringList names;     // of each participant, empty where the row has none
+    bool named = false;
+    std::optional<Columns> columns;  // from the first row on
+    QList<int> otherColumns;         // named in the header, neither the number nor the name
+    const auto take = [&](int line, const Cells& cells) -> std::optional<EventFileError> {
+        // The first row may name the columns: the staff number's, the name's, and others, which are kept for
+        // the results table. Without one, the staff number is first and the name second.
+        const bool first = !columns;
+        if (first) {
+            columns = headerColumns(cells);
+            if (columns) {
+                for (int i = 0; i < cells.size(); ++i)
+                    if (i != columns->number && i != columns->name && !cells.at(i).isEmpty())
+                        otherColumns << i;
+                for (const int i : otherColumns) event.otherColumns << excerpt(cells.at(i).toString());
+                return std::nullopt;
+            }
+            columns = Columns{};
+        }
+        const auto cell = [&cells](int i) {
+            return i >= 0 && i < cells.size() ? cells.at(i) : QStringView();
+        };
+        const QStringView written = cell(columns->number);
+        QString number;
+        // Full-width digits and letters, as a Chinese input method types them, are the staff number's own.
+        if (!std::all_of(written.begin(), written.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+            if (QString halfWidth = written.toString().normalized(QString::NormalizationForm_KC);
+                halfWidth != written && isStaffNumber(halfWidth)) {
+                number = std::move(halfWidth);
+                fullWidth << line;
+            }
+        }
+        if (number.isNull()) number = written.toString();
+        if (first && !isStaffNumber(number)) {
+            QStringList row;
+            for (const QStringView each : cells) row << each.toString();
+            return EventFileError{path, line, 0,
+                                  QStringLiteral("第一行既不是工号，也不是表头：“%1”。表头要有一列叫“工号”"
+                                                 "（或“编号”“number”），一列叫“姓名”（或“name”）%2")
+                                      .arg(excerpt(row.join(QLatin1Char(','))), otherSheets)};
+        }
+        number = padded(number, numberWidth);
+        if (const auto fault = checkNumber(number)) return EventFileError{path, line, 0, *fault};
+        if (participants.size() == kMaxParticipants)
+            return EventFileError{path, line, 0,
+                                  QStringLiteral("参与者太多，最多 %1 人").arg(kMaxParticipants)};
+        participants << number;
+        if (const qsizetype earlier = event.places.add(participants, participants.size() - 1); earlier >= 0)
+            return EventFileError{path, line, 0,
+                                  QStringLiteral("工号“%1”出现了两次：第 %2 行和第 %3 行")
+                                      .arg(number)
+                                      .arg(lineOf.at(earlier))
+                                      .arg(line)};
+        lineOf << line;
+        const QStringView name = cell(columns->name);
+        if (name.size() > kMaxNameLength)
+            return EventFileError{path, line, 0,
+                                  QStringLiteral("姓名“%1”太长，最多 %2 个字符")
+                                      .arg(excerpt(name.toString()))
+                                      .arg(kMaxNameLength)};
+        if (std::any_of(name.begin(), name.end(), isControl))
+            return EventFileError{
+                path, line, 0,
+                QStringLiteral("姓名“%1”里有换行：请把它写在一行里").arg(excerpt(name.toString()))};
+        names << name.toString();
+        named = named || !name.isEmpty();
+        if (!otherColumns.isEmpty()) {
+            QStringList other;
+            for (const int i : otherColumns) other << excerpt(cell(i).toString());
+            event.otherCells << other;
+        }
+        return std::nullopt;
+    };
+
+    const auto expect = [&](qsizetype rows) {
+        rows = std::min<qsizetype>(rows, kMaxParticipants);
+        participants.reserve(rows);
+        lineOf.reserve(rows);
+        names.reserve(rows);
+        event.places.reserve(rows);
+    };
+    std::optional<EventFileError> fault;
     if (spreadsheetKind(bytes) == SpreadsheetKind::None) {
         if (!sheet.isEmpty())
             return EventFileError{path, 0, 0, QStringLiteral("参与者文件不是电子表格，用不着“sheet”")};
-        found = textRows(path, bytes);
+        expect(bytes.count('\n') + 1);
+        fault = forEachTextRow(path, bytes, take);
     } else if (auto spreadsheet = readSpreadsheet(bytes, sheet, kMaxParticipants + 1);
                const auto* error = std::get_if<QString>(&spreadsheet)) {
         return EventFileError{path, 0, 0, *error};
     } else {
-        Sheet& read = std::get<Sheet>(spreadsheet);
+        const Sheet& read = std::get<Sheet>(spreadsheet);
         if (read.sheets > 1 && sheet.isEmpty())
             otherSheets = QStringLiteral(
                               "（读的是第一张工作表“%1”；名单在别的表时，在活动文件里写"
                               " sheet = \"表名\"）")
                               .arg(excerpt(read.name));
-        found = std::move(read.rows);
+        expect(read.rows.size());
+        Cells cells;
+        for (const SheetRow& row : read.rows) {
+            cells.clear();
+            for (const QString& each : row.cells) cells << QStringView(each).trimmed();
+            if ((fault = take(row.row, cells))) break;
+        }
     }
-    if (const auto* error = std::get_if<EventFileError>(&found)) return *error;
-    const QList<SheetRow> rows = std::get<QList<SheetRow>>(std::move(found));
-
-    QHash<QString, int> seen;  // staff number -> the line it was on
-    seen.reserve(rows.size());
-    QStringList participants;
-    participants.reserve(rows.size());
-    QList<int> lineOf;  // of each participant
-    lineOf.reserve(rows.size());
-    QList<int> fullWidth;  // lines whose numbers were written in full-width digits or letters
-    QHash<QString, QString> names;
-    std::optional<Columns> columns;  // from the first row on
-    QList<int> otherColumns;         // named in the header, neither the number nor the name
-    for (const SheetRow& row : rows) {
-        const int line = row.row;
-        // The first row may name the columns: the staff number's, the name's, and others, which are left
-        // alone. Without one, the staff number is first and the name second.
-        const bool first = !columns;
-        if (first) {
-            columns = headerColumns(row.cells);
-            if (columns) {
-                for (int i = 0; i < row.cells.size(); ++i)
-                    if (i != columns->number && i != columns->name && !row.cells.at(i).trimmed().isEmpty())
-                        otherColumns << i;
-                for (const int i : otherColumns) event.otherColumns << excerpt(row.cells.at(i).trimmed());
-                continue;
-            }
-            columns = Columns{};
-        }
-        QString number = row.cells.value(columns->number).trimmed();
-        // Full-width digits and letters, as a Chinese input method types them, are the staff number's own.
-        const bool ascii =
-            std::all_of(number.begin(), number.end(), [](QChar c) { return c.unicode() < 0x80; });
-        if (const QString halfWidth = ascii ? number : number.normalized(QString::NormalizationForm_KC);
-            halfWidth != number && isStaffNumber(halfWidth)) {
-            number = halfWidth;
-            fullWidth << line;
-        }
-        if (first && !isStaffNumber(number))
-            return EventFileError{path, line, 0,
-                                  QStringLiteral("第一行既不是工号，也不是表头：“%1”。表头要有一列叫“工号”"
-                                                 "（或“编号”“number”），一列叫“姓名”（或“name”）%2")
-                                      .arg(excerpt(row.cells.join(QLatin1Char(','))), otherSheets)};
-        number = padded(number, numberWidth);
-        if (const auto fault = checkNumber(number)) return EventFileError{path, line, 0, *fault};
-        if (const auto earlier = seen.constFind(number); earlier != seen.constEnd() && !number.isEmpty())
-            return EventFileError{
-                path, line, 0,
-                QStringLiteral("工号“%1”出现了两次：第 %2 行和第 %3 行").arg(number).arg(*earlier).arg(line)};
-        seen.insert(number, line);
-        participants << number;
-        lineOf << line;
-        if (const QString name = row.cells.value(columns->name).trimmed(); !name.isEmpty()) {
-            if (name.size() > kMaxNameLength)
-                return EventFileError{
-                    path, line, 0,
-                    QStringLiteral("姓名“%1”太长，最多 %2 个字符").arg(excerpt(name)).arg(kMaxNameLength)};
-            if (hasControl(name))
-                return EventFileError{
-                    path, line, 0, QStringLiteral("姓名“%1”里有换行：请把它写在一行里").arg(excerpt(name))};
-            names.insert(number, name);
-        }
-        if (!otherColumns.isEmpty()) {
-            QStringList cells;
-            for (const int i : otherColumns) cells << excerpt(row.cells.value(i).trimmed());
-            event.otherCells.insert(number, cells);
-        }
-        if (participants.size() > kMaxParticipants)
-            return EventFileError{path, line, 0,
-                                  QStringLiteral("参与者太多，最多 %1 人").arg(kMaxParticipants)};
-    }
+    if (fault) return *fault;
     if (participants.isEmpty()) return EventFileError{path, 0, 0, QStringLiteral("参与者文件里没有一个工号")};
     event.participants = participants;
-    event.names = names;
+    if (named) event.names = names;
+    if (!named && otherColumns.isEmpty()) event.places.clear();
     if (!fullWidth.isEmpty())
         event.warnings << QStringLiteral("%1的工号用了全角字符，已按半角读取").arg(linesText(fullWidth));
-    event.warnings << participantWarnings(participants, lineOf, names);
+    event.warnings << participantWarnings(participants, lineOf, event.names);
     return event;
+}
+
+EventFileReading::EventFileReading(QString path) : m_path(std::move(path)) {
+    // Qt takes the first thread that makes an object (the reading's files are objects) for its main thread,
+    // which the application must be made on: this one, before the reading begins.
+    QThread::currentThread();
+    m_read = std::async(std::launch::async, loadEventFile, m_path);
+}
+
+std::variant<Event, EventFileError> EventFileReading::take(const QString& path) {
+    if (path == m_path && m_read.valid()) return m_read.get();
+    return loadEventFile(path);
 }
 
 std::variant<Event, EventFileError> loadEventFile(const QString& path) {

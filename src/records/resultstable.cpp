@@ -149,10 +149,10 @@ const QByteArray kWorkbook =
 
 }  // namespace
 
-ResultsTable resultsTable(const QList<Entry>& entries, const ParticipantColumns& participants) {
+ResultsTable resultsTable(const QList<Entry>& entries, const draw::Event& event) {
     ResultsTable table;
     table.header << QStringLiteral("序号") << QStringLiteral("奖项") << QStringLiteral("工号")
-                 << QStringLiteral("姓名") << participants.otherHeader << QStringLiteral("抽出时间")
+                 << QStringLiteral("姓名") << event.otherColumns << QStringLiteral("抽出时间")
                  << QStringLiteral("备注");
     qsizetype shown = 0;  // rows still on the screen, from the end
     const auto mark = [&table](qsizetype row, const QString& text) {
@@ -172,10 +172,10 @@ ResultsTable resultsTable(const QList<Entry>& entries, const ParticipantColumns&
             continue;
         }
         if (stop->closing) continue;
-        QStringList other = participants.other.value(stop->number);
-        other.resize(participants.otherHeader.size());
+        QStringList other = event.otherCellsOf(stop->number);
+        other.resize(event.otherColumns.size());
         table.rows << (QStringList{QString::number(stop->position), stop->prize, stop->number,
-                                   participants.names.value(stop->number)}
+                                   event.nameOf(stop->number)}
                        << other << (stop->at.isValid() ? stop->at.toString(kTimeFormat) : QString())
                        << QString());
         ++shown;

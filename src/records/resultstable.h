@@ -1,21 +1,13 @@
 #pragma once
 
+#include "draw/event.h"
 #include "entry.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QStringList>
 
 namespace records {
-
-// What the table says of each participant beside the staff number: the name, and the other columns of the
-// participants file (部门 and the like), by staff number.
-struct ParticipantColumns {
-    QHash<QString, QString> names;
-    QStringList otherHeader;
-    QHash<QString, QStringList> other;
-};
 
 // The whole record of an event as a table to open in a spreadsheet and mail on: a row a winner in the order
 // drawn (the closing stop, which wins nothing, is no row), with the time of the stop. Winners of a list the
@@ -29,7 +21,9 @@ struct ResultsTable {
     static inline const QString kClearedMark = QStringLiteral("已从屏幕上清空");
 };
 
-ResultsTable resultsTable(const QList<Entry>& entries, const ParticipantColumns& participants);
+// Beside each staff number, the event's name for it and the other columns of its participants file (部门 and
+// the like).
+ResultsTable resultsTable(const QList<Entry>& entries, const draw::Event& event);
 
 // The table as CSV in UTF-8 with a byte-order mark (which a spreadsheet on Windows needs to read it as
 // UTF-8), CR LF, quoted where a field needs it. A field a spreadsheet would run as a formula (=, +, -, @ at

@@ -75,7 +75,7 @@ QStringList WinnerList::shownLines() const {
 QStringList WinnerList::savedLines() const {
     QStringList lines;
     for (const draw::Stop& stop : m_shown)
-        lines << records::savedLines(stop, m_names.value(stop.number), m_absent.contains(stop.number));
+        lines << records::savedLines(stop, nameOf(stop.number), m_absent.contains(stop.number));
     return lines;
 }
 
@@ -88,7 +88,7 @@ QVariant WinnerList::data(const QModelIndex& index, int role) const {
     // Every stop but the closing one, which can only be the last, takes two rows.
     const int row = index.row();
     const draw::Stop& stop = m_shown.at(row / 2);
-    return records::shownLines(stop, m_names.value(stop.number), m_absent.contains(stop.number)).at(row % 2);
+    return records::shownLines(stop, nameOf(stop.number), m_absent.contains(stop.number)).at(row % 2);
 }
 
 }  // namespace records

@@ -3,10 +3,10 @@
 #include "entry.h"
 
 #include <QAbstractListModel>
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 
 namespace records {
 
@@ -27,8 +27,9 @@ class WinnerList final : public QAbstractListModel {
 public:
     explicit WinnerList(QObject* parent = nullptr);
 
-    // The participants' names that the lines carry beside the numbers.
-    void setNames(QHash<QString, QString> names) { m_names = std::move(names); }
+    // The participants' names that the lines carry beside the numbers, by staff number.
+    using NameOf = std::function<QString(const QString& number)>;
+    void setNames(NameOf nameOf) { m_nameOf = std::move(nameOf); }
 
     void append(const draw::Stop& stop);
     void clear();
@@ -53,7 +54,9 @@ public:
 private:
     static int lineCount(const draw::Stop& stop) { return stop.closing ? 1 : 2; }
 
-    QHash<QString, QString> m_names;
+    QString nameOf(const QString& number) const { return m_nameOf ? m_nameOf(number) : QString(); }
+
+    NameOf m_nameOf;
     QSet<QString> m_absent;  // the numbers of winners voided as absent
     QList<Entry> m_entries;
     QList<draw::Stop> m_shown;

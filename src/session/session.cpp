@@ -77,8 +77,9 @@ Session::Session(draw::Event event, platform::Dialogs& dialogs, platform::FileSy
     : m_random(random),
       m_files(files),
       m_commands(m_winnerList, dialogs, files, saveDialog),
-      m_draw(std::move(event), random) {
-    m_winnerList.setNames(m_draw.event().names);
+      m_draw(std::move(event), random),
+      m_identity(m_draw.event().identity()) {
+    m_winnerList.setNames([this](const QString& number) { return m_draw.event().nameOf(number); });
     if (m_draw.event().checkable) {
         m_checkable = CheckableDraw{newSeed(), draw::checkable::fingerprint(m_draw.event()), {}, false};
         m_draw.setDecider(decider(&*m_checkable));
@@ -86,9 +87,7 @@ Session::Session(draw::Event event, platform::Dialogs& dialogs, platform::FileSy
     m_commands.saved = [this](const QString& file) { record(records::Saved{file}); };
     if (!m_draw.event().sourceName.isEmpty()) {
         m_commands.table = [this] {
-            const draw::Event& event = m_draw.event();
-            records::ResultsTable table = records::resultsTable(
-                m_winnerList.entries(), {event.names, event.otherColumns, event.otherCells});
+            records::ResultsTable table = records::resultsTable(m_winnerList.entries(), m_draw.event());
             if (m_checkable) table.trailer = checkableRows();
             return table;
         };
@@ -183,7 +182,7 @@ JournalsFound Session::openJournal(const QString& folder) {
         startAfresh();
         return found;
     }
-    for (auto& [path, contents] : journals.unfinished(m_draw.event().identity())) {
+    for (auto& [path, contents] : journals.unfinished(m_identity)) {
         auto reason = distrust(contents.verdict);
         if (contents.verdict == Verdict::OtherEvent) {
             // Never set aside: started with its own event file, the program resumes it there.
@@ -261,8 +260,7 @@ void Session::startAfresh() {
     const std::optional<records::JournalContents> declined = std::exchange(m_offered, std::nullopt);
     QString kept;  // never offered again
     if (declined) kept = records::JournalFolder(m_folder).setAside(m_offeredPath, kNotResumed);
-    m_journal =
-        std::make_unique<records::Journal>(m_folder, m_draw.event().identity(), QDateTime::currentDateTime());
+    m_journal = std::make_unique<records::Journal>(m_folder, m_identity, QDateTime::currentDateTime());
     // A re-roll leaves a trace: the new draw's journal begins with the one it abandoned.
     if (declined) {
         m_abandoned = {records::Abandoned{QFileInfo(kept.isEmpty() ? m_offeredPath : kept).fileName(),

@@ -158,6 +158,7 @@ private:
     records::WinnerList m_winnerList;
     WinnerListCommands m_commands;
     draw::Draw m_draw;
+    const QByteArray m_identity;  // the event's, which its journals carry
     QString m_folder;
     std::optional<records::JournalContents> m_offered;
     QString m_offeredPath;

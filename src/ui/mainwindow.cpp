@@ -388,7 +388,7 @@ void MainWindow::drawClicked() {
         m_number->setRolling(false);
         m_drawButton->setText(kStoppedCaption);
         if (!stop->closing) m_number->showNumber(stop->number);  // the number frozen is the one recorded
-        if (!stop->closing) showName(m_session->event().names.value(stop->number));
+        if (!stop->closing) showName(m_session->event().nameOf(stop->number));
         if (m_redrawButton) m_redrawButton->setEnabled(m_session->draw().canVoid());
         announce(*stop);
         if (stop->closing) m_number->showNumber(kEndNumber);
@@ -474,7 +474,7 @@ void MainWindow::openJournal(const QString& folder) {
     // What it would bring back, so that the operator knows the journal for their own.
     QStringList newest;
     for (const draw::Stop& stop : found.offer->newest)
-        newest << records::shownLines(stop, m_session->event().names.value(stop.number)).join(u' ');
+        newest << records::shownLines(stop, m_session->event().nameOf(stop.number)).join(u' ');
     const QString question =
         (found.offer->damagedLine > 0 ? kDamagedJournal.arg(found.offer->damagedLine) : QString()) +
         kResumeQuestion.arg(found.offer->winners)
@@ -502,7 +502,7 @@ void MainWindow::restore(const draw::Drawn& drawn) {
     if (last.closing && last.position > 1) showPrize(last.position - 1);
     showPrize(last.position);
     m_number->showNumber(last.closing ? kEndNumber : last.number);
-    if (!last.closing) showName(m_session->event().names.value(last.number));
+    if (!last.closing) showName(m_session->event().nameOf(last.number));
     m_drawButton->setEnabled(!last.closing);
     if (m_redrawButton) m_redrawButton->setEnabled(m_session->draw().canVoid());
 }
@@ -510,7 +510,7 @@ void MainWindow::restore(const draw::Drawn& drawn) {
 void MainWindow::redrawAbsent() {
     if (!m_redrawButton || !m_session->draw().canVoid()) return;  // the built-in event has no redraw
     const draw::Stop last = *m_session->draw().lastWinner();
-    const QString winner = records::shownLines(last, m_session->event().names.value(last.number)).join(u' ');
+    const QString winner = records::shownLines(last, m_session->event().nameOf(last.number)).join(u' ');
     if (m_dialogs->messageBox(kRedrawQuestion.arg(winner, last.prize),
                               platform::MessageCode::YesNoQuestionNoDefault) != platform::Answer::Yes)
         return;
