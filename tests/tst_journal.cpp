@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -860,7 +861,13 @@ void TestJournal::cleanExitLeavesAnArchive() {
     QCOMPARE(int(next.dialogs.boxes.size()), 0);  // nothing to resume, nothing set aside
     QCOMPARE(filesIn(dir.path()), QStringList{QFileInfo(journal).fileName()});
 
-    // A run that did nothing leaves nothing, not even a journal of its exit.
+    // The journal's file is made once the window is up, so that the first stop writes but its line; a run
+    // that did nothing takes it away again, leaving not even a journal of its exit.
+    QSignalSpy shown(&next.window, &ui::MainWindow::firstFrameShown);
+    next.window.show();
+    QVERIFY(shown.wait());
+    QTRY_COMPARE(filesIn(dir.path()).size(), 2);
+    QCOMPARE(records::readJournal(next.window.journal()->fileName(), kIdentity).verdict, Verdict::Unfinished);
     next.dialogs.answers.push_back(Answer::Yes);
     next.click(u"退出");
     QCOMPARE(filesIn(dir.path()), QStringList{QFileInfo(journal).fileName()});

@@ -263,7 +263,15 @@ Journal::Journal(QString path, qint64 trustedBytes, QByteArray lastChecksum)
     : m_folder(QFileInfo(path).absolutePath()),
       m_path(std::move(path)),
       m_size(trustedBytes),
-      m_previous(std::move(lastChecksum)) {}
+      m_previous(std::move(lastChecksum)),
+      m_resumed(true) {}
+
+void Journal::discardIfEmpty() {
+    if (hasRecords() || m_path.isEmpty()) return;
+    m_file.close();
+    QFile::remove(m_path);
+    m_path.clear();
+}
 
 bool Journal::record(const JournalRecord& record) {
     ++m_records;

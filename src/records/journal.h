@@ -101,7 +101,8 @@ public:
     static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
     static inline const QString kSuffix = QStringLiteral(".journal");
 
-    // A new journal for an event that started now; its file is made in folder with the first record.
+    // A new journal for an event that started now; its file is made in folder by prepare() or the first
+    // record.
     Journal(QString folder, const QByteArray& identity, const QDateTime& started);
     // Goes on writing an existing journal after the part that could be trusted, linking to the checksum of
     // its last whole line (nothing for a journal of a version before the chain).
@@ -110,9 +111,15 @@ public:
     // True when this record and every one before it are on the disk.
     bool record(const JournalRecord& record);
 
+    // Makes the file and puts its header on the disk ahead of the first record, which then costs one line's
+    // write like every other. True when it is there.
+    bool prepare() { return flush(); }
+    // Takes away the file of a journal that never got a record: a run that did nothing leaves nothing.
+    void discardIfEmpty();
+
     // Whether the journal holds anything, this run's records or a resumed run's: a run that did nothing
     // leaves no journal, not even of its exit; a resumed one always ends with its exit.
-    bool hasRecords() const { return m_records > 0 || !m_path.isEmpty(); }
+    bool hasRecords() const { return m_records > 0 || m_resumed; }
 
     // The journal's file; empty before it is made.
     QString fileName() const { return m_path; }
@@ -130,6 +137,7 @@ private:
     QByteArray m_pending;
     QByteArray m_previous;  // the checksum the next line links to
     int m_records = 0;
+    bool m_resumed = false;  // written on after an earlier run's records
 };
 
 }  // namespace records

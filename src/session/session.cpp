@@ -170,7 +170,15 @@ bool Session::confirmExit() {
 }
 
 void Session::leave() {
-    if (m_journal && m_journal->hasRecords()) record(records::CleanExit{});
+    if (!m_journal) return;
+    if (m_journal->hasRecords())
+        record(records::CleanExit{});
+    else
+        m_journal->discardIfEmpty();
+}
+
+void Session::prepareJournal() {
+    if (m_journal) noteWrite(m_journal->prepare());
 }
 
 JournalsFound Session::openJournal(const QString& folder) {
@@ -276,7 +284,10 @@ void Session::startAfresh() {
 
 void Session::record(const records::JournalRecord& record) {
     if (!m_journal) return;
-    const bool written = m_journal->record(record);
+    noteWrite(m_journal->record(record));
+}
+
+void Session::noteWrite(bool written) {
     if (!written && m_journalWorks) m_failureDue = true;
     m_journalWorks = written;
 }

@@ -127,8 +127,11 @@ public:
     bool save();
     bool clear();
     bool confirmExit();
-    // Ends the event cleanly: a resumed event's journal, and one with anything in it, records the exit.
+    // Ends the event cleanly: a resumed event's journal, and one with anything in it, records the exit; one
+    // with nothing in it is taken away.
     void leave();
+    // Makes the journal's file now, while nobody waits for it, rather than at the first stop.
+    void prepareJournal();
 
     // Looks through the journal folder, sets aside what cannot be trusted, and journals the event there from
     // now on: in the offered journal after resume(), in a new one after startAfresh() (or when nothing is
@@ -149,6 +152,7 @@ public:
 
 private:
     void record(const records::JournalRecord& record);
+    void noteWrite(bool written);
     draw::Draw::Decider decider(const CheckableDraw* checkable) const;
     QList<QStringList> checkableRows() const;
 

@@ -191,6 +191,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
             setWindowIcon(programIcon());
+            m_firstFrameShown = true;
             emit firstFrameShown();
         });
         return false;
@@ -448,7 +449,15 @@ void MainWindow::leave() {
 void MainWindow::openJournal(const QString& folder) {
     const session::JournalsFound found = m_session->openJournal(folder);
     // Whether resumed or afresh, a checkable draw shows what it committed to before anything is drawn.
-    const auto afterwards = qScopeGuard([this] { presentCheckable(); });
+    // And the journal's file is made once the window is up, rather than at the first stop.
+    const auto afterwards = qScopeGuard([this] {
+        presentCheckable();
+        if (m_firstFrameShown)
+            QTimer::singleShot(0, this, &MainWindow::prepareJournal);
+        else
+            connect(this, &MainWindow::firstFrameShown, this, &MainWindow::prepareJournal,
+                    Qt::SingleShotConnection);
+    });
     if (found.folderShared)
         m_dialogs->messageBox(kFolderShared.arg(QDir::toNativeSeparators(folder)),
                               platform::MessageCode::OkWarning, kJournalTitle);
@@ -569,6 +578,11 @@ void MainWindow::placeJournalMark() {
     font.setPixelSize(scaledPixels(16, m_scale));
     font.setBold(true);
     m_journalMark->setFont(font);
+}
+
+void MainWindow::prepareJournal() {
+    m_session->prepareJournal();
+    warnIfJournalFailed();
 }
 
 void MainWindow::warnIfJournalFailed() {

@@ -152,6 +152,7 @@ private:
     void showName(const QString& text);
     void placeJournalMark();
     void warnIfJournalFailed();
+    void prepareJournal();
 
     std::unique_ptr<platform::Dialogs> m_ownDialogs;
     std::unique_ptr<platform::FileSystem> m_ownFiles;
@@ -172,6 +173,7 @@ private:
     QPoint m_offset;
     qreal m_numberFit = 1;  // how much the big number's font shrinks so that the longest staff number fits
     bool m_leaving = false;
+    bool m_firstFrameShown = false;
     bool m_shown = false;
 };
 
