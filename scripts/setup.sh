@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ ninja-build qt6-base-dev qt6-translations-l10n libtoml11-dev libfontconfig-dev zlib1g-dev fonts-noto-cjk xvfb xauth openbox dbus
-          at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool)
+          at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool orca speech-dispatcher locales)
 [ "$#" -gt 0 ] && packages+=("$@")
 
 missing=()

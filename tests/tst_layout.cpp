@@ -44,8 +44,10 @@ const QStringList kStacking{"高级选择夹1",  "标签8",   "标签1",   "奖"
 QList<QWidget*> controlsOf(const QWidget& window) {
     QList<QWidget*> controls;
     for (QObject* child : window.children()) {
+        // Beside the design's controls: the black screen, the journal's warning, the screen reader's notice.
         if (child->isWidgetType() && !child->inherits("BlackScreen") &&
-            child->objectName() != QStringLiteral("记录无法写入"))
+            child->objectName() != QStringLiteral("记录无法写入") &&
+            child->objectName() != QStringLiteral("播报"))
             controls << static_cast<QWidget*>(child);
     }
     return controls;
@@ -335,7 +337,7 @@ void TestLayout::accessibleNames() {
                        "标签6||",
                        "列表框1|获奖名单|抽中的奖项和工号，最新的在最下面",
                        "标签1|0000|抽中的工号，滚动时不断变化",
-                       "按钮1|wad|开始或停止抽奖",
+                       "按钮1|开始抽奖|开始或停止抽奖",
                        "保存所有记录|S.保存记录|把获奖名单保存到文件",
                        "标签8|奖项说明：\r\n一等奖  1  人\r\n二等奖  6  人\r\n三等奖 12 人\r\n四等奖 20 "
                        "人\r\n纪念奖 20 人|"

@@ -18,6 +18,15 @@ public:
     QAccessibleInterface* child(int) const override { return nullptr; }
 };
 
+// What a notification widget says, as its name.
+class NotificationAccessible final : public QAccessibleWidget {
+public:
+    explicit NotificationAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? widget()->accessibleName() : QString();
+    }
+};
+
 // The main window, whose children are read in the order of the screen.
 class ScreenOrderAccessible final : public QAccessibleWidget {
 public:
@@ -54,6 +63,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (!widget) return nullptr;
     if (className == QLatin1String("ui::MainWindow")) return new ScreenOrderAccessible(widget);
     if (widget->property(kDecorationProperty).toBool()) return new DecorationAccessible(widget);
+    if (widget->property(kNotificationProperty).toBool()) return new NotificationAccessible(widget);
     return nullptr;
 }
 

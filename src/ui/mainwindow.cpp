@@ -111,7 +111,14 @@ MainWindow::MainWindow(Services services, draw::Event event) {
     m_number = control<RollingLabel>(*this, u"标签1");
     m_prize = control<QLabel>(*this, u"奖");
     m_drawButton = control<QPushButton>(*this, u"按钮1");
+    m_drawButton->setAccessibleName(kIdleSpoken);
     m_timer = control<QTimer>(*this, u"时钟1");
+    m_notice = new QWidget(this);
+    m_notice->setObjectName(QStringLiteral("播报"));
+    m_notice->setProperty(kNotificationProperty, true);
+    m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_notice->setGeometry(0, 0, 1, 1);
+    m_notice->hide();
     presentEvent(event);
 
     m_dialogs = &ownOrGiven(services.dialogs, m_ownDialogs, [this] {
@@ -381,6 +388,8 @@ void MainWindow::drawClicked() {
         m_number->setRolling(true);
         m_timer->start(kRollPeriod);
         m_drawButton->setText(kRollingCaption);
+        m_drawButton->setAccessibleName(kRollingSpoken);
+        m_notice->hide();
     } else if (const auto* stop = std::get_if<draw::Stop>(&outcome)) {
         // On the disk and in the list before on the screen: the audience never sees a winner that the journal
         // lacks.
@@ -388,24 +397,24 @@ void MainWindow::drawClicked() {
         showPrize(stop->position);
         m_number->setRolling(false);
         m_drawButton->setText(kStoppedCaption);
+        m_drawButton->setAccessibleName(kStoppedCaption);
         if (!stop->closing) m_number->showNumber(stop->number);  // the number frozen is the one recorded
         if (!stop->closing) showName(m_session->event().nameOf(stop->number));
         if (m_redrawButton) m_redrawButton->setEnabled(m_session->draw().canVoid());
-        announce(*stop);
+        if (!stop->closing)
+            announce(stop->prize + QStringLiteral("：") +
+                     records::shownLines(*stop, m_session->event().nameOf(stop->number)).constLast());
         if (stop->closing) m_number->showNumber(kEndNumber);
         warnIfJournalFailed();
         if (stop->closing) endEvent();
     }
 }
 
-void MainWindow::announce(const draw::Stop& stop) {
-    // A screen reader hears the new winner: the number's name changed with its caption, and so has the
-    // list's, at its newest line.
-    if (!QAccessible::isActive() || stop.closing) return;
-    auto* list = control<QListView>(*this, u"列表框1");
-    QAccessibleEvent line(list, QAccessible::NameChanged);
-    line.setChild(m_session->winnerList().rowCount() - 1);
-    QAccessible::updateAccessibility(&line);
+void MainWindow::announce(const QString& text) {
+    // Shown anew, the notice is read out; it paints nothing.
+    m_notice->hide();
+    m_notice->setAccessibleName(text);
+    m_notice->show();
 }
 
 void MainWindow::showPrize(int position) {
@@ -526,6 +535,8 @@ void MainWindow::redrawAbsent() {
     m_session->voidLast();
     showName(records::kAbsentMark);
     m_redrawButton->setEnabled(false);
+    announce(kAbsentSpoken.arg(records::shownLines(last, m_session->event().nameOf(last.number)).constLast(),
+                               last.prize));
     warnIfJournalFailed();
 }
 

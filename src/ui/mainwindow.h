@@ -37,6 +37,11 @@ public:
     static inline const QString kIdleCaption = QStringLiteral("wad");
     static inline const QString kRollingCaption = QStringLiteral("正在滚动");
     static inline const QString kStoppedCaption = QStringLiteral("再次滚动");
+    // What a screen reader calls the draw button, where its caption does not say what it does.
+    static inline const QString kIdleSpoken = QStringLiteral("开始抽奖");
+    static inline const QString kRollingSpoken = QStringLiteral("停止抽奖");
+    // What a screen reader is told of an absent winner voided: the winner, the prize drawn again.
+    static inline const QString kAbsentSpoken = QStringLiteral("%1 未到场，%2重抽");
     static inline const QString kEndNumber = QStringLiteral("0000");
     // A checkable draw: what it shows before the first draw, asks for, keeps on the screen, and reveals.
     static inline const QString kCommitmentNotice = QStringLiteral(
@@ -140,7 +145,8 @@ private:
     void fitFrame();
     void drawClicked();
     void showPrize(int position);
-    void announce(const draw::Stop& stop);
+    // Tells a screen reader what just happened, wherever the focus is.
+    void announce(const QString& text);
     void endEvent();
     void save();
     void leave();
@@ -162,6 +168,7 @@ private:
     RollingLabel* m_number;
     QLabel* m_prize;
     QLabel* m_name = nullptr;               // events from a file with names: the winner's, large
+    QWidget* m_notice = nullptr;            // what a screen reader is told, see announce()
     QPushButton* m_redrawButton = nullptr;  // events from a file
     QLabel* m_checkableMark = nullptr;      // a checkable draw: its commitment and digits
     QImage m_logo;                          // the event's own picture for the banner, if any

@@ -1,8 +1,9 @@
 """The window as a screen reader reads it, through the real accessibility bus (AT-SPI).
 
 Finds the running prize draw on the bus, checks every control's role, name and description in reading
-order, then presses the draw button twice through the bus and checks that the winner is announced: a
-name change on the big number and on the new line of the list, both the number the display froze on.
+order, then presses the draw button twice through the bus and checks the winner: a
+name change on the big number, the list's new line, and a notification that appears with the prize and the
+number the display froze on (what a screen reader speaks wherever the focus is).
 """
 import sys
 import time
@@ -27,7 +28,7 @@ EXPECTED = [
     ("image", "", ""),
     ("list", "获奖名单", "抽中的奖项和工号，最新的在最下面"),
     ("label", "0000", "抽中的工号，滚动时不断变化"),
-    ("push button", "wad", "开始或停止抽奖"),
+    ("push button", "开始抽奖", "开始或停止抽奖"),
     ("push button", "S.保存记录", "把获奖名单保存到文件"),
     ("label", "奖项说明：\n一等奖  1  人\n二等奖  6  人\n三等奖 12 人\n四等奖 20 人\n纪念奖 20 人", "各个奖项和获奖人数"),
     ("push button", "C.清空记录", "清空屏幕上的获奖名单"),
@@ -77,8 +78,14 @@ def main():
     def on_name(event):
         heard.append((event.source.get_role_name(), event.source.get_name()))
 
+    def on_showing(event):
+        if event.detail1:
+            heard.append(("shown " + event.source.get_role_name(), event.source.get_name()))
+
     listener = Atspi.EventListener.new(on_name)
     listener.register("object:property-change:accessible-name")
+    shown = Atspi.EventListener.new(on_showing)
+    shown.register("object:state-changed:showing")
 
     def spin(seconds):
         # Events come in with the replies of the bus: a question now and then lets them through.
@@ -110,8 +117,9 @@ def main():
     line = winners.get_child_at_index(1).get_name()
     if line != winner:
         fail("the new line reads %r, the number %r" % (line, winner))
-    if not any(name == winner for role, name in heard if role != "label"):
-        fail("the new line was not announced: heard %r" % heard)
+    # And the stop is told wherever the focus is, as a notification that appears.
+    if ("shown notification", "纪念奖：" + winner) not in heard:
+        fail("the stop was not announced: heard %r" % heard)
     print("1 passed, 0 failed: the window reads as designed, and the winner %s was announced" % winner)
 
 

@@ -39,6 +39,8 @@ for key in Return space Next; do
         xdotool keydown "$key"
         sleep 3
         xdotool keyup "$key"
+        # A machine under load may take a moment to stop; then no second stop may follow.
+        for _ in $(seq 1 30); do [ "$(stops)" -gt "$before" ] && break; sleep 0.1; done
         sleep 0.5
         after=$(stops)
         if [ "$((after - before))" -ne 1 ]; then
