@@ -206,21 +206,33 @@ void TestKeys::blackScreen() {
 }
 
 void TestKeys::keysWhileABoxIsOpen() {
-    // With Qt's own message box open, the remote's keys do not reach the draw, and Escape means No.
+    // With Qt's own message box open, the remote's keys do not reach the draw, B blacks out the box and the
+    // screen too, the next key only brings them back, and Escape means No.
     ui::MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto* drawButton = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
     bool boxSeen = false;
+    QWidget* cover = nullptr;
+    bool coveredTheScreen = false, stillOpen = false;
     modal::onNext([&](QWidget* box) {
         boxSeen = qobject_cast<QMessageBox*>(box) != nullptr;
         for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Down, Qt::Key_B})
             QTest::keyClick(box->windowHandle(), key);
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (shown->inherits("BlackScreen") && shown->isVisible()) cover = shown;
+        if (!cover) return QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+        coveredTheScreen = cover->geometry() == window.screen()->geometry();
+        QTest::keyClick(cover->windowHandle(), Qt::Key_Escape);
+        stillOpen = box->isVisible() && !cover->isVisible();
         QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
     });
     window.findChild<QPushButton*>(QStringLiteral("退出"))->click();
     QVERIFY(!modal::timedOut());
     QVERIFY(boxSeen);
+    QVERIFY(cover);
+    QVERIFY(coveredTheScreen);
+    QVERIFY(stillOpen);
     QVERIFY(window.isVisible());  // Escape answered No
     QCOMPARE(drawButton->text(), QStringLiteral("wad"));
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 
 BlackScreen::BlackScreen(QWidget* window) : QWidget(window) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -11,8 +12,9 @@ BlackScreen::BlackScreen(QWidget* window) : QWidget(window) {
 }
 
 void BlackScreen::toggle() {
-    if (isVisible()) {
+    if (isShown()) {
         hide();
+        if (m_cover) m_cover->deleteLater();
         return;
     }
     setGeometry(parentWidget()->rect());
@@ -20,12 +22,32 @@ void BlackScreen::toggle() {
     show();
 }
 
+void BlackScreen::cover(QWidget* dialog) {
+    // The dialog's own child, as only it may take input while the dialog is open.
+    m_cover = new BlackScreen(dialog);
+    m_cover->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_cover->setAttribute(Qt::WA_DeleteOnClose);
+    m_cover->setFocusPolicy(Qt::StrongFocus);
+    const QScreen* screen = window()->screen();
+    m_cover->setGeometry(screen ? screen->geometry() : window()->frameGeometry());
+    m_cover->show();
+    m_cover->activateWindow();
+    m_cover->setFocus();
+}
+
 void BlackScreen::mousePressEvent(QMouseEvent*) {
-    hide();  // covering the whole window, it takes every click of it
+    leave();  // covering the whole window, it takes every click of it
 }
 
 void BlackScreen::mouseDoubleClickEvent(QMouseEvent*) {
-    hide();
+    leave();
+}
+
+void BlackScreen::leave() {
+    if (isWindow())
+        close();
+    else
+        hide();
 }
 
 void BlackScreen::paintEvent(QPaintEvent*) {

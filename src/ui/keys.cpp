@@ -56,18 +56,36 @@ bool WindowKeys::takenByFocus(const QKeyEvent& key, KeyCommand command) {
            (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
 }
 
+bool WindowKeys::dialogKey(const QWidget& widget, const QKeyEvent& key) {
+    // While the black screen covers a dialog, a key only brings it back.
+    if (m_blackScreen.isShown()) {
+        if (key.type() == QEvent::KeyPress) m_blackScreen.toggle();
+        return true;
+    }
+    // A dialog's keys are its own, but for the black screen's where they type nothing (not in a name or the
+    // audience's digits).
+    const QWidget* focus = QApplication::focusWidget();
+    const bool typing = focus && focus->testAttribute(Qt::WA_InputMethodEnabled);
+    const KeyBinding* binding = bindingOf(key);
+    if (typing || !binding || binding->command != KeyCommand::BlackScreen || !widget.window()->isModal())
+        return false;
+    if (key.type() == QEvent::KeyPress && !key.isAutoRepeat()) m_blackScreen.cover(widget.window());
+    return true;
+}
+
 bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     const auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != &m_window) return false;  // a message box's keys are its own
+    if (!widget) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
+    if (widget->window() != &m_window) return dialogKey(*widget, key);
     // Qt offers a key to the focused control as a ShortcutOverride first, then as the press: one press.
     if (type != QEvent::ShortcutOverride && isRepeat(key)) return true;
     if (type == QEvent::ShortcutOverride && key.isAutoRepeat()) return true;
 
-    if (m_blackScreen.isVisible()) {
+    if (m_blackScreen.isShown()) {
         if (type == QEvent::KeyPress) m_blackScreen.toggle();
         event->accept();  // and no control acts on the key that brings the window back
         return true;

@@ -64,6 +64,8 @@ protected:
 
 private:
     bool isRepeat(const QKeyEvent& key);
+    // A key pressed in a dialog open over the window: the dialog's, but for the black screen.
+    bool dialogKey(const QWidget& widget, const QKeyEvent& key);
     // What the key does where the focus is, if the table's command is to run.
     static bool takenByFocus(const QKeyEvent& key, KeyCommand command);
 
