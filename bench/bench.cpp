@@ -7,6 +7,7 @@
 //   bench-prize-draw stop [events]         what the journal adds to a stop, median and worst
 //   bench-prize-draw resume [rounds]       start-up with a whole event's journal to resume, and without
 //   bench-prize-draw participants [rounds] start-up and a stop with 100 and with 100,000 participants
+//   bench-prize-draw scale [rounds]        start-up and peak memory from 1,000 to 1,000,000 participants
 //   bench-prize-draw pick                  a re-seed and a pick of the program's generator
 //
 // Each measurement runs in a fresh child process (this program again, with --child).
@@ -130,9 +131,6 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
     // The program starts as main() starts it; the bare windows as any Qt program does.
     const bool asMain = !what.contains(QLatin1String("bare")) && !what.endsWith(QLatin1String("text"));
     if (asMain) platform::useOwnFontConfiguration();
-    // The event file read from the start, as main() reads it.
-    std::optional<draw::EventFileReading> reading;
-    if (what.startsWith(QLatin1String("startup-event"))) reading.emplace(journals);
     std::future<void> sessionBus = asMain ? platform::connectSessionBus() : std::future<void>();
     QApplication app(argc, argv);
     if (sessionBus.valid()) sessionBus.wait();
@@ -148,7 +146,7 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
     QWidget* window = nullptr;
     if (what.startsWith(QLatin1String("startup-event"))) {
         // The program as main() starts it with an event file: loaded, then the window.
-        auto loaded = reading->take(journals);
+        auto loaded = draw::loadEventFile(journals);
         if (!std::holds_alternative<draw::Event>(loaded)) return 1;
         say("phase event");
         real = std::make_unique<ui::Program>(std::get<draw::Event>(std::move(loaded)));
@@ -517,6 +515,41 @@ int participants(int rounds) {
     return 0;
 }
 
+// Start-up and peak memory from 1,000 participants to 1,000,000, beside 100: what each participant costs.
+int scale(int rounds) {
+    QTemporaryDir disk(QDir::currentPath() + QStringLiteral("/bench-event-XXXXXX"));
+    const int sizes[] = {100, 1000, 10000, 100000, 1000000};
+    constexpr int kSizes = std::size(sizes);
+    QString files[kSizes];
+    for (int i = 0; i < kSizes; ++i) files[i] = eventOf(disk.filePath(QString::number(sizes[i])), sizes[i]);
+    QList<double> time[kSizes], peak[kSizes];
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < kSizes; ++i) {
+            const ChildRun run = runChild(QStringLiteral("startup-event"), {}, files[i]);
+            for (int line = 0; line < run.lines.size(); ++line) {
+                if (run.lines[line] == "exposed") time[i] << run.at[line];
+                if (run.lines[line].startsWith("peak ")) peak[i] << run.lines[line].mid(5).toDouble();
+            }
+        }
+    }
+    std::printf("start-up and peak memory by the number of participants, median of %d:\n", rounds);
+    std::printf("  %9s %12s %10s %18s %16s\n", "", "to the frame", "peak", "per participant", "");
+    for (int i = 0; i < kSizes; ++i) {
+        const double extra = sizes[i] - sizes[0];
+        const double bytes = i ? (median(peak[i]) - median(peak[0])) * 1024 / extra : 0;
+        const double micro = i ? (median(time[i]) - median(time[0])) * 1000 / extra : 0;
+        std::printf("  %9d %9.0f ms %7.1f MB", sizes[i], median(time[i]), median(peak[i]) / 1024);
+        if (i) std::printf(" %6.0f bytes %7.2f us", bytes, micro);
+        std::printf("\n");
+    }
+    const double bytes = (median(peak[kSizes - 1]) - median(peak[0])) * 1024 / (sizes[kSizes - 1] - sizes[0]);
+    const double seconds = median(time[kSizes - 1]) / 1000;
+    std::printf(
+        "  1,000,000 participants: %.0f bytes each (goal <= 100: %s), start-up %.2f s (goal <= 0.5 s: %s)\n",
+        bytes, bytes <= 100 ? "met" : "NOT MET", seconds, seconds <= 0.5 ? "met" : "NOT MET");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -530,6 +563,10 @@ int main(int argc, char* argv[]) {
     // not the user's.
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    if (args.value(0) == QLatin1String("scale")) {
+        QApplication app(argc, argv);
+        return scale(args.value(1, QStringLiteral("3")).toInt());
+    }
     if (args.value(0) == QLatin1String("participants")) {
         QApplication app(argc, argv);
         ui::installFonts();
@@ -555,6 +592,6 @@ int main(int argc, char* argv[]) {
                     args.value(3) == QLatin1String("full"));
     std::fprintf(stderr,
                  "usage: bench-prize-draw startup [rounds] | roll <X server pid> [rounds] | stop [events] | "
-                 "resume [rounds] | participants [rounds] | pick\n");
+                 "resume [rounds] | participants [rounds] | scale [rounds] | pick\n");
     return 2;
 }

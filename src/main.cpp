@@ -87,17 +87,6 @@ int verifyDraw(int argc, char* argv[]) {
     return verification.holds ? 0 : 2;
 }
 
-// The event file the arguments name, as far as can be told before Qt has taken its own options out of them:
-// nothing where the arguments are not the program's alone.
-std::optional<QString> eventFileNamed(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    QCommandLineParser parser;
-    parser.addOption({QStringLiteral("full-screen"), QString()});
-    if (!parser.parse(arguments) || parser.positionalArguments().size() != 1) return std::nullopt;
-    return parser.positionalArguments().constFirst();
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -107,8 +96,6 @@ int main(int argc, char* argv[]) {
         if (QByteArrayView(argv[i]) == "--verify") return verifyDraw(argc, argv);
     }
     platform::useOwnFontConfiguration();
-    std::optional<draw::EventFileReading> reading;
-    if (const std::optional<QString> named = eventFileNamed(argc, argv)) reading.emplace(*named);
     std::future<void> sessionBus = platform::connectSessionBus();
     QApplication app(argc, argv);
     sessionBus.wait();
@@ -137,7 +124,7 @@ int main(int argc, char* argv[]) {
 
     draw::Event event = draw::Event::builtIn();
     if (!files.isEmpty()) {
-        auto loaded = reading ? reading->take(files.first()) : draw::loadEventFile(files.first());
+        auto loaded = draw::loadEventFile(files.first());
         if (const auto* error = std::get_if<draw::EventFileError>(&loaded)) {
             ui::Program::reportEventFileError(error->message());
             return 2;

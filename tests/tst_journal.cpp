@@ -631,6 +631,12 @@ void plantJournals(const QString& folder) {
     write(QDir(folder).filePath(QStringLiteral("2026-01-07_10-00-00.journal")),
           chained({records::journalHeader(kStarted, QByteArray(64, 'c')), stopLine(1, "6481"),
                    records::journalLine(records::CleanExit{})}));
+    // Runs killed before they recorded anything, of another event and of this one: their headers alone, which
+    // go without a word.
+    write(QDir(folder).filePath(QStringLiteral("2026-01-08_10-00-00.journal")),
+          records::journalHeader(kStarted, QByteArray(64, 'd')));
+    write(QDir(folder).filePath(QStringLiteral("2026-01-09_10-00-00.journal")),
+          records::journalHeader(kStarted, kIdentity));
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
-#include <QThread>
 #include <QVarLengthArray>
 #include <sstream>
 #include <toml.hpp>
@@ -748,18 +747,6 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
         event.warnings << QStringLiteral("%1的工号用了全角字符，已按半角读取").arg(linesText(fullWidth));
     event.warnings << participantWarnings(participants, lineOf, event.names);
     return event;
-}
-
-EventFileReading::EventFileReading(QString path) : m_path(std::move(path)) {
-    // Qt takes the first thread that makes an object (the reading's files are objects) for its main thread,
-    // which the application must be made on: this one, before the reading begins.
-    QThread::currentThread();
-    m_read = std::async(std::launch::async, loadEventFile, m_path);
-}
-
-std::variant<Event, EventFileError> EventFileReading::take(const QString& path) {
-    if (path == m_path && m_read.valid()) return m_read.get();
-    return loadEventFile(path);
 }
 
 std::variant<Event, EventFileError> loadEventFile(const QString& path) {

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <future>
 #include <optional>
 #include <variant>
 
@@ -39,19 +38,6 @@ inline constexpr int kMaxParticipants = 1000000;
 // Reads an event from a TOML event file, with its participants inline or in a participants file beside it.
 // Nothing half-read: an event that is whole, or the first fault found.
 std::variant<Event, EventFileError> loadEventFile(const QString& path);
-
-// An event file read on a thread of its own, begun before the application is made: a list of a hundred
-// thousand participants is read in about the time Qt takes to start.
-class EventFileReading {
-public:
-    explicit EventFileReading(QString path);
-    // The event of the file at path: the one read, where it is the file begun with; otherwise read now.
-    std::variant<Event, EventFileError> take(const QString& path);
-
-private:
-    QString m_path;
-    std::future<std::variant<Event, EventFileError>> m_read;
-};
 
 // The fields of one line of CSV (or of tab-separated text), unquoted as spreadsheets quote them and trimmed;
 // nothing where a quote is left open.

@@ -241,6 +241,7 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
             contents.damagedLine = i + 1;
             return contents;
         }
+        if (i > 0) ++contents.records;
         offset += lines.at(i).size() + 1;
         contents.trustedBytes = offset;
         if (chained) contents.lastChecksum = previous;

@@ -82,6 +82,7 @@ struct JournalContents {
     QString saveFileName;  // the file of the last save; empty if none
     QList<Abandoned> abandoned;  // earlier draws of the event that the operator declined to resume
     int winners = 0;             // stops that gave a prize
+    int records = 0;             // whole records after the header, of any kind
     qint64 trustedBytes = 0;     // the length of the part that holds whole records
     int damagedLine = 0;         // 1-based, for Damaged
     bool intactBefore = false;   // for Damaged: the entries are this event's records before the damage

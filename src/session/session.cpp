@@ -6,6 +6,7 @@
 #include "records/winnerfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -191,6 +192,13 @@ JournalsFound Session::openJournal(const QString& folder) {
         return found;
     }
     for (auto& [path, contents] : journals.unfinished(m_identity)) {
+        // A run that was killed before it recorded anything left its journal's header alone: nothing to
+        // resume or tell of, of this event or another.
+        if ((contents.verdict == Verdict::Unfinished || contents.verdict == Verdict::OtherEvent) &&
+            contents.records == 0) {
+            QFile::remove(path);
+            continue;
+        }
         auto reason = distrust(contents.verdict);
         if (contents.verdict == Verdict::OtherEvent) {
             // Never set aside: started with its own event file, the program resumes it there.

@@ -9,10 +9,11 @@ openbox >/dev/null 2>&1 &
 manager=$!
 trap 'kill "$manager" 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
-# Buses that D-Bus started on this display for a program that found none.
+# Buses that D-Bus started for this test's program, which found none (known by the data folder it was given:
+# other tests running beside this one may start theirs on a display of the same number).
 autolaunched() {
     for bus in $(pgrep -f "dbus-launch --autolaunch" || true); do
-        tr '\0' '\n' <"/proc/$bus/environ" 2>/dev/null | grep -qxF "DISPLAY=$DISPLAY" && echo "$bus" || true
+        tr '\0' '\n' <"/proc/$bus/environ" 2>/dev/null | grep -qxF "XDG_DATA_HOME=$work" && echo "$bus" || true
     done | wc -l
 }
 buses=$(autolaunched)
