@@ -162,7 +162,11 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
         window = &real->window();
     } else {
         bare = std::make_unique<QWidget>();
-        bare->setFixedSize(1024, 800);
+        // Of the window's size; in full screen free to take the screen, as the program's window is.
+        if (full)
+            bare->resize(1024, 800);
+        else
+            bare->setFixedSize(1024, 800);
         window = bare.get();
         if (what.endsWith(QLatin1String("text"))) {
             // For context: the least a window with Chinese text pays for fonts.
@@ -221,6 +225,9 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
         }
         QObject::connect(timer, &QTimer::timeout, qApp, [&] { ++ticks; });
         cpuAtStart = ownCpuSeconds();
+        // Whether the window covers its screen, as full screen must.
+        const QScreen* screen = window->screen();
+        say(QByteArray("covers ") + (screen && window->geometry() == screen->geometry() ? "1" : "0"));
         say("rolling");
         QTimer::singleShot(kRollMilliseconds, qApp, [&] {
             const double cpu = ownCpuSeconds() - cpuAtStart;
@@ -341,6 +348,13 @@ int roll(const QString& serverPid, int rounds, bool full) {
                 if (run.lines[i].startsWith("done ")) done = i;
             if (start < 0 || done < 0) {
                 std::fprintf(stderr, "a child did not report\n");
+                return 1;
+            }
+            if (full && !run.lines.contains("covers 1")) {
+                std::fprintf(stderr,
+                             "FAIL: a window in full screen does not cover the screen (%s): is there a "
+                             "window manager?\n",
+                             which ? "the prize draw" : "the bare window");
                 return 1;
             }
             const QList<QByteArray> f = run.lines[done].split(' ');

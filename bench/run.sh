@@ -18,14 +18,20 @@ build/default/bench/bench-prize-draw resume 11
 build/default/bench/bench-prize-draw participants 7
 build/default/bench/bench-prize-draw pick
 
-# Full screen on a projector and at 4K, each on an X server of that size.
+build/default/bench/bench-prize-draw scale 3
+
+# Full screen on a projector and at 4K, each on an X server of that size, under a window manager (openbox),
+# where full screen is what a desktop makes of it; the benchmark fails where it does not cover the screen.
 for size in 1920x1080 3840x2160; do
     display=:$((100 + RANDOM % 800))
     Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
     big=$!
     sleep 1
+    DISPLAY=$display openbox >/dev/null 2>&1 &
+    manager=$!
+    sleep 1
     DISPLAY=$display build/default/bench/bench-prize-draw roll "$big" 3 full
-    kill $big
+    kill $manager $big
 done
 
 # Rolling with the accessibility bridge on and a screen reader listening to every name change, on a private
