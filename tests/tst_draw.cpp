@@ -712,10 +712,13 @@ void TestDraw::wholeEventByClicks() {
         QVERIFY(rig.timer->isActive());
         QCOMPARE(rig.timer->interval(), 1);
         rig.tick(1 + int(ticks() % 4));
+        QCoreApplication::processEvents();  // the frames of the roll painted
         const int paintsBefore = painted.paints;
         QTest::mouseClick(rig.drawButton, Qt::LeftButton);
-        const QString shown = rig.number->text();  // what the display froze on
-        QVERIFY(painted.paints > paintsBefore);    // painted at once, not at the next frame
+        const QString shown = rig.number->text();    // what the display froze on
+        QCOMPARE(painted.paints, paintsBefore + 1);  // painted at once, not at the next frame
+        QCoreApplication::processEvents();
+        QCOMPARE(painted.paints, paintsBefore + 1);  // and only once
 
         expected << QStringLiteral("[%1]%2").arg(position).arg(prizeAt(position));
         if (position < 60) {

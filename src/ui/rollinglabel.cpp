@@ -15,9 +15,9 @@ RollingLabel::RollingLabel(QWidget* parent) : QLabel(parent) {
 void RollingLabel::setRolling(bool rolling) {
     m_rolling = rolling;
     if (!rolling) {
+        // A pick not yet painted is dropped: the stop shows its own number next, painted once.
         m_frame.stop();
-        const QString pending = std::exchange(m_pending, QString());
-        if (!pending.isNull()) showNumber(pending);
+        m_pending = QString();
     }
 }
 
