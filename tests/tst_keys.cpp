@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -213,7 +214,7 @@ void TestKeys::keysWhileABoxIsOpen() {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto* drawButton = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
     bool boxSeen = false;
-    QWidget* cover = nullptr;
+    QPointer<QWidget> cover;  // gone once it has closed
     bool coveredTheScreen = false, stillOpen = false;
     modal::onNext([&](QWidget* box) {
         boxSeen = qobject_cast<QMessageBox*>(box) != nullptr;
@@ -224,13 +225,12 @@ void TestKeys::keysWhileABoxIsOpen() {
         if (!cover) return QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
         coveredTheScreen = cover->geometry() == window.screen()->geometry();
         QTest::keyClick(cover->windowHandle(), Qt::Key_Escape);
-        stillOpen = box->isVisible() && !cover->isVisible();
+        stillOpen = box->isVisible() && (!cover || !cover->isVisible());
         QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
     });
     window.findChild<QPushButton*>(QStringLiteral("退出"))->click();
     QVERIFY(!modal::timedOut());
     QVERIFY(boxSeen);
-    QVERIFY(cover);
     QVERIFY(coveredTheScreen);
     QVERIFY(stillOpen);
     QVERIFY(window.isVisible());  // Escape answered No
