@@ -14,7 +14,7 @@ BlackScreen::BlackScreen(QWidget* window) : QWidget(window) {
 void BlackScreen::toggle() {
     if (isShown()) {
         hide();
-        if (m_cover) m_cover->deleteLater();
+        if (m_cover) m_cover->close();
         return;
     }
     setGeometry(parentWidget()->rect());
