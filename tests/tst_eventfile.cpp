@@ -746,17 +746,14 @@ void TestEventFile::aCheckableDrawIsChecked() {
 
     // The results: checked; with a winner changed, or against another event, not.
     const QString results = dir.filePath(QStringLiteral("结果.csv"));
-    window->commands().saveFileName.clear();
-    dialogs.files = {results};
-    QVERIFY(window->session().save());
-    const session::Verification verified = session::verifyResults(event, results);
-    QVERIFY2(verified.holds, qPrintable(verified.said));
-    const QString workbook = dir.filePath(QStringLiteral("结果.xlsx"));
-    window->commands().saveFileName.clear();
-    dialogs.files = {workbook};
-    QVERIFY(window->session().save());
-    const session::Verification fromWorkbook = session::verifyResults(event, workbook);
-    QVERIFY2(fromWorkbook.holds, qPrintable(fromWorkbook.said));
+    for (const QString& saved :
+         {results, dir.filePath(QStringLiteral("结果.xlsx"))}) {  // a table, a workbook
+        window->commands().saveFileName.clear();
+        dialogs.files = {saved};
+        QVERIFY(window->session().save());
+        const session::Verification verified = session::verifyResults(event, saved);
+        QVERIFY2(verified.holds, qPrintable(verified.said));
+    }
     QFile file(results);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QList<QByteArray> lines = file.readAll().split('\n');
