@@ -122,6 +122,9 @@ public:
     }
     std::optional<QString> fileDialog(const platform::FileDialogSettings&) override { return std::nullopt; }
     std::optional<QString> askText(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<int> askChoice(const QString&, const QString&, const QStringList&) override {
+        return std::nullopt;
+    }
 };
 
 // The child: one window, bare or the program's, measured from inside.

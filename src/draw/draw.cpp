@@ -3,6 +3,8 @@
 #include "platform/random.h"
 
 #include <QSet>
+#include <algorithm>
+#include <tuple>
 
 namespace draw {
 
@@ -25,7 +27,7 @@ void Draw::pick() {
 
 Draw::Outcome Draw::click() {
     const int position = m_state.drawPosition;
-    const bool closing = position == m_event.closingPosition();
+    const bool closing = closingNext();
     if (m_phase == Phase::Ended || position > m_event.closingPosition()) return Refused{};
     // A prize is never given to nobody; the closing roll needs no number.
     if (m_state.numberPool.isEmpty() && !closing) return Refused{};
@@ -33,130 +35,169 @@ Draw::Outcome Draw::click() {
     if (m_phase != Phase::Rolling) {
         m_phase = Phase::Rolling;
         m_pickedThisRoll = false;
-        m_lastWinner.reset();
+        // A roll of the schedule: the winners before it stand. A redraw leaves the others of its stop
+        // voidable.
+        if (m_redraws.isEmpty()) m_voidable.clear();
         return RollStarted{position};
     }
 
     // A stop quicker than the first tick of its roll would otherwise settle on the previous roll's pick,
     // recording that winner twice and taking somebody else out of the pool.
     if (!m_pickedThisRoll && !m_state.numberPool.isEmpty()) pick();
-    if (m_decider && !closing) {
-        const int index = m_decider(position, m_voided.value(position), int(m_state.numberPool.size()));
-        m_state.poolIndex = index + 1;
-        m_state.rolledNumber = m_state.numberPool.at(index);
+    const int together = stopSize(m_state.numberPool.size());
+    QList<Stop> winners;
+    for (int j = 0; j < together; ++j) {
+        // The first winner is the number on the display; the others of a stop of several come from the rest
+        // of the pool, each from what the one before left.
+        const int at = position + j;
+        if (j > 0 || (m_decider && !closing)) {
+            const int size = int(m_state.numberPool.size());
+            int index = 0;
+            if (m_decider) {
+                index = m_decider(at, m_voided.value(at), size);
+            } else {
+                m_random.reseed();
+                index = m_random.between(1, size) - 1;
+            }
+            m_state.poolIndex = index + 1;
+            m_state.rolledNumber = m_state.numberPool.at(index);
+        }
+        winners << Stop{at,
+                        m_event.scheduleEntry(at),
+                        m_pickedThisRoll ? m_state.rolledNumber : QString(),
+                        closing,
+                        {},
+                        together};
+        removeOneBased(m_state.numberPool, m_state.poolIndex);
     }
-    Stop stop{position, m_event.scheduleEntry(position), m_pickedThisRoll ? m_state.rolledNumber : QString(),
-              closing};
-    removeOneBased(m_state.numberPool, m_state.poolIndex);
-    m_state.drawPosition = position + 1;
-    m_phase = closing ? Phase::Ended : Phase::Stopped;
-    if (!closing) m_lastWinner = stop;
-    return stop;
+    advance(winners);
+    if (together == 1) return winners.constFirst();
+    return Stops{winners};
+}
+
+int Draw::stopSize(qsizetype poolSize) const {
+    if (!m_redraws.isEmpty() || closingNext()) return 1;
+    return int(std::min<qsizetype>(m_event.winnersAtStop(m_next), poolSize));
+}
+
+bool Draw::fits(const Stop& stop, int offset, int together) const {
+    const int position = m_state.drawPosition + offset;
+    return stop.position == position && stop.closing == (closingNext() && offset == 0) &&
+           stop.prize == m_event.scheduleEntry(position) && stop.together == together;
+}
+
+void Draw::advance(const QList<Stop>& winners) {
+    const Stop& first = winners.constFirst();
+    if (first.closing) {
+        m_phase = Phase::Ended;
+        m_voidable.clear();
+        m_next = first.position + 1;
+    } else if (!m_redraws.isEmpty()) {
+        m_phase = Phase::Stopped;
+        m_redraws.removeFirst();
+        m_voidable << first;
+    } else {
+        m_phase = Phase::Stopped;
+        m_next = first.position + int(winners.size());
+        m_voidable = winners;
+    }
+    m_state.drawPosition = m_redraws.isEmpty() ? m_next : m_redraws.constFirst();
+}
+
+bool Draw::applyVoid(const Voided& voided) {
+    if (m_phase != Phase::Stopped) return false;
+    const auto winner = std::find_if(m_voidable.cbegin(), m_voidable.cend(), [&voided](const Stop& stop) {
+        return stop.position == voided.position && stop.number == voided.number;
+    });
+    if (winner == m_voidable.cend()) return false;
+    m_voidable.erase(winner);  // the number left the pool at the stop, and stays out
+    m_redraws << voided.position;
+    ++m_voided[voided.position];
+    m_state.drawPosition = m_redraws.constFirst();
+    return true;
+}
+
+std::optional<Voided> Draw::voidWinner(const QString& number) {
+    if (!canVoid()) return std::nullopt;
+    for (const Stop& stop : std::as_const(m_voidable)) {
+        if (stop.number != number) continue;
+        const Voided voided{stop.position, stop.number};
+        applyVoid(voided);
+        return voided;
+    }
+    return std::nullopt;
 }
 
 std::optional<Voided> Draw::voidLast() {
     if (!canVoid()) return std::nullopt;
-    const Voided voided{m_lastWinner->position, m_lastWinner->number};
-    m_state.drawPosition = voided.position;  // the number left the pool at the stop, and stays out
-    ++m_voided[voided.position];
-    m_lastWinner.reset();
-    return voided;
+    return voidWinner(m_voidable.constLast().number);
+}
+
+std::optional<Stop> Draw::lastWinner() const {
+    if (m_voidable.isEmpty()) return std::nullopt;
+    return m_voidable.constLast();
 }
 
 bool Draw::replay(const QList<Drawn>& drawn) {
-    // Checked stop by stop against the schedule and the pool, then the pool rebuilt in one pass: a journal
-    // of a hundred thousand stops replays as quickly as one of sixty.
-    if (m_decider) return replayDecided(drawn);
-    QSet<QString> remaining(m_state.numberPool.cbegin(), m_state.numberPool.cend());
-    int position = m_state.drawPosition;
-    Phase phase = m_phase;
+    const auto before = std::make_tuple(m_state, m_phase, m_next, m_redraws, m_voidable, m_voided);
+    const auto fail = [&] {
+        std::tie(m_state, m_phase, m_next, m_redraws, m_voidable, m_voided) = before;
+        return false;
+    };
+    // Checked stop by stop against the schedule and the pool. Where no decider names the winners, the pool is
+    // rebuilt in one pass at the end: a journal of a hundred thousand stops replays as quickly as one of
+    // sixty. Where one does, each winner must be the one it names, in the pool as it stood: a journal that
+    // names anybody else was not written by this draw.
+    QStringList& pool = m_state.numberPool;
+    QSet<QString> remaining;
+    if (!m_decider) remaining = QSet<QString>(pool.cbegin(), pool.cend());
     const Stop* lastPick = nullptr;  // the last stop that took a number
-    std::optional<Stop> lastWinner = m_lastWinner;
-    for (const Drawn& each : drawn) {
-        if (const auto* voided = std::get_if<Voided>(&each)) {
-            if (phase != Phase::Stopped || !lastWinner || voided->position != lastWinner->position ||
-                voided->number != lastWinner->number)
-                return false;
-            position = voided->position;
-            lastWinner.reset();
+    for (qsizetype i = 0; i < drawn.size();) {
+        if (const auto* voided = std::get_if<Voided>(&drawn.at(i))) {
+            if (!applyVoid(*voided)) return fail();
+            ++i;
             continue;
         }
-        const Stop& stop = std::get<Stop>(each);
-        const bool closing = position == m_event.closingPosition();
-        if (phase == Phase::Ended || stop.position != position || stop.closing != closing ||
-            stop.prize != m_event.scheduleEntry(position))
-            return false;
-        if (!stop.number.isEmpty() || !closing) {
-            if (!remaining.remove(stop.number)) return false;  // not in play: never drawn, or drawn before
-            lastPick = &stop;
+        const bool closing = closingNext();
+        const qsizetype poolSize = m_decider ? pool.size() : remaining.size();
+        if (m_phase == Phase::Ended || (poolSize == 0 && !closing)) return fail();
+        const int together = stopSize(poolSize);
+        QList<Stop> winners;
+        for (int j = 0; j < together; ++j) {
+            const Stop* stop = i + j < drawn.size() ? std::get_if<Stop>(&drawn.at(i + j)) : nullptr;
+            if (!stop || !fits(*stop, j, together)) return fail();
+            if (m_decider && !closing) {
+                const int index = m_decider(stop->position, m_voided.value(stop->position), int(pool.size()));
+                if (pool.at(index) != stop->number) return fail();
+                m_state.poolIndex = index + 1;
+                m_state.rolledNumber = stop->number;
+                removeOneBased(pool, index + 1);
+            } else if (m_decider) {
+                if (!stop->number.isEmpty() && !pool.removeOne(stop->number)) return fail();
+            } else if (!stop->number.isEmpty() || !closing) {
+                if (!remaining.remove(stop->number))
+                    return fail();  // not in play: never drawn, or drawn before
+                lastPick = stop;
+            }
+            winners << *stop;
         }
-        ++position;
-        phase = closing ? Phase::Ended : Phase::Stopped;
-        lastWinner = closing ? std::nullopt : std::optional<Stop>(stop);
+        advance(winners);
+        i += together;
     }
-    if (drawn.isEmpty()) return true;
+    m_pickedThisRoll = false;
+    if (m_decider || drawn.isEmpty()) return true;
 
-    DrawState state{position, {}, m_state.poolIndex, m_state.rolledNumber};
-    state.numberPool.reserve(remaining.size());
-    for (const QString& number : std::as_const(m_state.numberPool)) {
+    QStringList rebuilt;
+    rebuilt.reserve(remaining.size());
+    for (const QString& number : std::as_const(pool)) {
         // Where the last pick stood in the pool as it was just before it left.
         if (lastPick && number == lastPick->number) {
-            state.poolIndex = int(state.numberPool.size()) + 1;
-            state.rolledNumber = number;
+            m_state.poolIndex = int(rebuilt.size()) + 1;
+            m_state.rolledNumber = number;
         }
-        if (remaining.contains(number)) state.numberPool << number;
+        if (remaining.contains(number)) rebuilt << number;
     }
-    m_state = std::move(state);
-    m_phase = phase;
-    m_pickedThisRoll = false;
-    m_lastWinner = lastWinner;
-    return true;
-}
-
-bool Draw::replayDecided(const QList<Drawn>& drawn) {
-    // Each stop's winner must be the one the decider names, in the pool as it stood: a journal that names
-    // anybody else was not written by this draw.
-    Draw trial(m_event, m_random);
-    trial.m_state = m_state;
-    trial.m_phase = m_phase;
-    trial.m_voided = m_voided;
-    trial.m_lastWinner = m_lastWinner;
-    for (const Drawn& each : drawn) {
-        if (const auto* voided = std::get_if<Voided>(&each)) {
-            if (!trial.m_lastWinner || trial.m_lastWinner->position != voided->position ||
-                trial.m_lastWinner->number != voided->number)
-                return false;
-            trial.voidLast();
-            continue;
-        }
-        const Stop& stop = std::get<Stop>(each);
-        const int position = trial.m_state.drawPosition;
-        const bool closing = position == m_event.closingPosition();
-        if (trial.m_phase == Phase::Ended || stop.position != position || stop.closing != closing ||
-            stop.prize != m_event.scheduleEntry(position))
-            return false;
-        if (!closing) {
-            if (trial.m_state.numberPool.isEmpty()) return false;
-            const int index =
-                m_decider(position, trial.m_voided.value(position), int(trial.m_state.numberPool.size()));
-            if (trial.m_state.numberPool.at(index) != stop.number) return false;
-            trial.m_state.poolIndex = index + 1;
-            trial.m_state.rolledNumber = stop.number;
-            removeOneBased(trial.m_state.numberPool, index + 1);
-            trial.m_lastWinner = stop;
-        } else {
-            if (!stop.number.isEmpty() && !trial.m_state.numberPool.contains(stop.number)) return false;
-            trial.m_state.numberPool.removeOne(stop.number);
-            trial.m_lastWinner.reset();
-        }
-        trial.m_state.drawPosition = position + 1;
-        trial.m_phase = closing ? Phase::Ended : Phase::Stopped;
-    }
-    m_state = trial.m_state;
-    m_phase = trial.m_phase;
-    m_voided = trial.m_voided;
-    m_lastWinner = trial.m_lastWinner;
-    m_pickedThisRoll = false;
+    pool = std::move(rebuilt);
     return true;
 }
 

@@ -88,6 +88,15 @@ const Prize* Event::prizeAt(int position) const {
     return nullptr;
 }
 
+int Event::winnersAtStop(int position) const {
+    int last = 0;
+    for (const Prize& prize : prizes) {
+        last += prize.count;
+        if (position >= 1 && position <= last) return std::min(prize.perStop, last - position + 1);
+    }
+    return 1;
+}
+
 QString Event::scheduleEntry(int position) const {
     const Prize* prize = prizeAt(position);
     return prize ? prize->name : closingEntry;
@@ -158,8 +167,10 @@ QByteArray Event::identity() const {
     // no field holds a line break (names and staff numbers come from lines of a file, prizes are short).
     QByteArray fields = "prizes " + QByteArray::number(prizes.size()) + '\n';
     for (const Prize& prize : prizes)
-        fields += prize.name.toUtf8() + '\n' + QByteArray::number(prize.count) + '\n' +
-                  prize.colour.name().toLatin1() + '\n';
+        // A prize of one winner a stop, as every prize once was, keeps the identity it had.
+        fields += prize.name.toUtf8() + '\n' + QByteArray::number(prize.count) +
+                  (prize.perStop == 1 ? QByteArray() : " per stop " + QByteArray::number(prize.perStop)) +
+                  '\n' + prize.colour.name().toLatin1() + '\n';
     fields += closingEntry.toUtf8() + '\n';
     fields += "participants " + QByteArray::number(participants.size()) + '\n';
     Digest digest(fields);

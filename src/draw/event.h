@@ -12,12 +12,14 @@
 
 namespace draw {
 
-// One prize of the event: drawn count times in a row, shown on the prize label in its colour.
+// One prize of the event: drawn count times in a row, perStop winners at a stop, shown on the prize label in
+// its colour.
 struct Prize {
     QString name;
     int count = 0;
     QColor colour;
     QColor textColour;  // the label's text on colour; none: the design's own
+    int perStop = 1;
 
     bool operator==(const Prize&) const = default;
 };
@@ -76,6 +78,10 @@ struct Event {
 
     // The prize drawn at a position from 1 to closingPosition() - 1; nullptr at the closing position.
     const Prize* prizeAt(int position) const;
+
+    // How many winners a stop at a position draws at once: the prize's perStop, fewer for its last ones; 1 at
+    // the closing position.
+    int winnersAtStop(int position) const;
 
     // The name on the prize label at a position: the prize's, or the closing entry's.
     QString scheduleEntry(int position) const;

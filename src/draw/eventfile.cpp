@@ -120,7 +120,8 @@ std::optional<EventFileError> readPrizes(const QString& file, const toml::value&
     for (const toml::value& entry : prizes) {
         if (!entry.is_table()) return at(file, entry, QStringLiteral("每个奖项应是一个表格 [[prizes]]"));
         for (const auto& [key, value] : entry.as_table()) {
-            if (key != "name" && key != "count" && key != "colour" && key != "text_colour")
+            if (key != "name" && key != "count" && key != "colour" && key != "text_colour" &&
+                key != "per_stop")
                 return at(file, value, QStringLiteral("奖项里有未知的键“%1”").arg(excerpt(fromUtf8(key))));
         }
         Prize prize;
@@ -143,6 +144,15 @@ std::optional<EventFileError> readPrizes(const QString& file, const toml::value&
         if (number > kMaxParticipants)
             return at(file, count->second, QStringLiteral("“count”太大，最多 %1").arg(kMaxParticipants));
         prize.count = int(number);
+        if (const auto perStop = table.find("per_stop"); perStop != table.end()) {
+            if (!perStop->second.is_integer())
+                return at(file, perStop->second, QStringLiteral("“per_stop”应是一个整数：一次抽出几位"));
+            const auto atOnce = perStop->second.as_integer();
+            if (atOnce < 1 || atOnce > kMaxPerStop)
+                return at(file, perStop->second,
+                          QStringLiteral("“per_stop”应在 1 到 %1 之间：一次最多抽出 %1 位").arg(kMaxPerStop));
+            prize.perStop = int(atOnce);
+        }
         prize.colour = defaultColour(int(event.prizes.size()));
         if (const auto colour = table.find("colour"); colour != table.end()) {
             auto read = colourOf(file, colour->second, "colour");

@@ -26,6 +26,7 @@ inline constexpr int kMaxNumberLength = 12;      // a staff number, in digits an
 inline constexpr int kMaxNameLength = 16;        // a participant's name
 inline constexpr int kMaxPrizeNameLength = 6;    // a prize's name, on the prize label in two lines
 inline constexpr int kMaxPrizes = 8;             // lines of the prize notes
+inline constexpr int kMaxPerStop = 20;           // winners of one stop, as many as the number's area shows
 inline constexpr int kMaxCaptionLength = 16;     // the organisation, the title, the subtitle
 inline constexpr int kMaxDrawCaptionLength = 8;  // the draw button's, over its picture
 inline constexpr qint64 kMaxLogoBytes = 16 * 1024 * 1024;

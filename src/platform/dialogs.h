@@ -51,6 +51,10 @@ public:
 
     // Asks for a line of text; nothing if the operator cancelled.
     virtual std::optional<QString> askText(const QString& prompt, const QString& title) = 0;
+
+    // Asks for one of choices, the first offered; its index, or nothing if the operator cancelled.
+    virtual std::optional<int> askChoice(const QString& prompt, const QString& title,
+                                         const QStringList& choices) = 0;
 };
 
 }  // namespace platform

@@ -160,4 +160,20 @@ std::optional<QString> QtDialogs::askText(const QString& prompt, const QString& 
     return dialog.textValue();
 }
 
+std::optional<int> QtDialogs::askChoice(const QString& prompt, const QString& title,
+                                        const QStringList& choices) {
+    speakChinese();
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(title.isEmpty() ? m_defaultTitle : title);
+    dialog.setLabelText(prompt);
+    dialog.setComboBoxItems(choices);
+    dialog.setComboBoxEditable(false);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    fitFullScreen(dialog);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const int index = int(choices.indexOf(dialog.textValue()));
+    if (index < 0) return std::nullopt;
+    return index;
+}
+
 }  // namespace platform

@@ -22,6 +22,8 @@ public:
     Answer messageBox(const QString& text, MessageCode code, const QString& title = {}) override;
     std::optional<QString> fileDialog(const FileDialogSettings& settings) override;
     std::optional<QString> askText(const QString& prompt, const QString& title) override;
+    std::optional<int> askChoice(const QString& prompt, const QString& title,
+                                 const QStringList& choices) override;
 
     // The box and the dialog as they would be shown, for a look without showing them.
     std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, MessageCode code,

@@ -30,7 +30,13 @@ inline QList<draw::Stop> winnersOf(const QList<Entry>& entries) {
     QList<draw::Stop> winners;
     for (const Entry& entry : entries) {
         if (const auto* stop = std::get_if<draw::Stop>(&entry); stop && !stop->closing) winners << *stop;
-        if (std::holds_alternative<draw::Voided>(entry) && !winners.isEmpty()) winners.removeLast();
+        if (const auto* voided = std::get_if<draw::Voided>(&entry)) {
+            for (qsizetype i = winners.size() - 1; i >= 0; --i) {
+                if (winners.at(i).number != voided->number) continue;
+                winners.remove(i);
+                break;
+            }
+        }
     }
     return winners;
 }

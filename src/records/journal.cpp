@@ -76,7 +76,7 @@ std::optional<QString> unescaped(const QByteArray& field) {
     return text;
 }
 
-QByteArray line(std::initializer_list<QString> fields, const QByteArray& previous = {}) {
+QByteArray line(const QStringList& fields, const QByteArray& previous = {}) {
     QByteArray payload;
     for (const QString& field : fields) {
         if (!payload.isEmpty()) payload += kSeparator;
@@ -118,6 +118,17 @@ bool take(const QStringList& f, JournalContents& contents) {
         const bool closing = kind == QLatin1String("end");
         contents.entries << draw::Stop{position, f.at(2), f.at(3), closing, at};
         contents.winners += closing ? 0 : 1;
+    } else if (kind == QLatin1String("stops") && f.size() >= 6) {
+        // A stop of several winners: the first position, the prize, the time, then the winners in order.
+        bool number = false, time = false;
+        const int position = f.at(1).toInt(&number);
+        const qint64 ms = f.at(3).toLongLong(&time);
+        if (!number || !time || position < 1) return false;
+        const int together = int(f.size()) - 4;
+        for (int j = 0; j < together; ++j)
+            contents.entries << draw::Stop{
+                position + j, f.at(2), f.at(4 + j), false, QDateTime::fromMSecsSinceEpoch(ms), together};
+        contents.winners += together;
     } else if (kind == QLatin1String("void") && f.size() == 4) {
         bool number = false;
         const int position = f.at(1).toInt(&number);
@@ -168,6 +179,13 @@ QByteArray journalLine(const JournalRecord& record, const QByteArray& previous) 
                      QString::number(stop->position), stop->prize, stop->number,
                      stop->at.isValid() ? QString::number(stop->at.toMSecsSinceEpoch()) : QString()},
                     previous);
+    if (const auto* stops = std::get_if<draw::Stops>(&record)) {
+        const draw::Stop& first = stops->winners.constFirst();
+        QStringList fields{QStringLiteral("stops"), QString::number(first.position), first.prize,
+                           QString::number(first.at.toMSecsSinceEpoch())};
+        for (const draw::Stop& stop : stops->winners) fields << stop.number;
+        return line(fields, previous);
+    }
     if (std::holds_alternative<Cleared>(record)) return line({QStringLiteral("clear")}, previous);
     if (const auto* seed = std::get_if<Seed>(&record))
         return line({QStringLiteral("seed"), QString::fromLatin1(seed->seed.toHex())}, previous);

@@ -42,12 +42,12 @@ struct AudienceDigits {
     bool operator==(const AudienceDigits&) const = default;
 };
 
-using JournalRecord =
-    std::variant<draw::Stop, Cleared, Saved, CleanExit, Abandoned, draw::Voided, Seed, AudienceDigits>;
+using JournalRecord = std::variant<draw::Stop, draw::Stops, Cleared, Saved, CleanExit, Abandoned,
+                                   draw::Voided, Seed, AudienceDigits>;
 
 // The version of the journal's format that this program writes, and the oldest it reads (version 1 had no
-// record of an abandoned draw, 2 no time of a stop, 3 no chain of checksums).
-inline constexpr int kJournalVersion = 4;
+// record of an abandoned draw, 2 no time of a stop, 3 no chain of checksums, 4 no stop of several winners).
+inline constexpr int kJournalVersion = 5;
 inline constexpr int kOldestJournalVersion = 1;
 inline constexpr int kFirstChainedVersion = 4;
 
@@ -78,8 +78,10 @@ struct JournalContents {
     };
     Verdict verdict = Verdict::Unreadable;
     QDateTime started;
-    QList<Entry> entries;  // stops, voids and clearings, in order (for Damaged, those before the damage)
-    QString saveFileName;  // the file of the last save; empty if none
+    // Stops, voids and clearings, in order (for Damaged, those before the damage); a stop of several winners
+    // gives one stop each.
+    QList<Entry> entries;
+    QString saveFileName;        // the file of the last save; empty if none
     QList<Abandoned> abandoned;  // earlier draws of the event that the operator declined to resume
     int winners = 0;             // stops that gave a prize
     int records = 0;             // whole records after the header, of any kind

@@ -150,6 +150,7 @@ const QByteArray kWorkbook =
 }  // namespace
 
 ResultsTable resultsTable(const QList<Entry>& entries, const draw::Event& event) {
+    constexpr qsizetype kNumberColumn = 2;  // 工号
     ResultsTable table;
     table.header << QStringLiteral("序号") << QStringLiteral("奖项") << QStringLiteral("工号")
                  << QStringLiteral("姓名") << event.otherColumns << QStringLiteral("抽出时间")
@@ -160,8 +161,12 @@ ResultsTable resultsTable(const QList<Entry>& entries, const draw::Event& event)
         remark += (remark.isEmpty() ? QString() : QStringLiteral("；")) + text;
     };
     for (const Entry& entry : entries) {
-        if (std::holds_alternative<draw::Voided>(entry)) {
-            if (!table.rows.isEmpty()) mark(table.rows.size() - 1, kAbsentMark);
+        if (const auto* voided = std::get_if<draw::Voided>(&entry)) {
+            for (qsizetype i = table.rows.size() - 1; i >= 0; --i) {
+                if (table.rows.at(i).at(kNumberColumn) != voided->number) continue;
+                mark(i, kAbsentMark);
+                break;
+            }
             continue;
         }
         const auto* stop = std::get_if<draw::Stop>(&entry);

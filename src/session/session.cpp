@@ -143,12 +143,18 @@ draw::Draw::Outcome Session::click() {
         stop->at = QDateTime::currentDateTime();
         record(*stop);
         m_winnerList.append(*stop);
+    } else if (auto* stops = std::get_if<draw::Stops>(&outcome)) {
+        // One record for the whole stop: a crash keeps all of its winners or none.
+        const QDateTime at = QDateTime::currentDateTime();
+        for (draw::Stop& each : stops->winners) each.at = at;
+        record(*stops);
+        for (const draw::Stop& each : std::as_const(stops->winners)) m_winnerList.append(each);
     }
     return outcome;
 }
 
-std::optional<draw::Voided> Session::voidLast() {
-    std::optional<draw::Voided> voided = m_draw.voidLast();
+std::optional<draw::Voided> Session::voidWinner(const QString& number) {
+    std::optional<draw::Voided> voided = m_draw.voidWinner(number);
     if (!voided) return std::nullopt;
     voided->at = QDateTime::currentDateTime();
     record(*voided);

@@ -118,9 +118,9 @@ public:
     // draws nothing before the audience's digits are in.
     draw::Draw::Outcome click();
 
-    // The last winner was not there: voided (journaled, and marked in the list), and the same position is
-    // drawn again. Nothing where there is no winner to void (see Draw::canVoid).
-    std::optional<draw::Voided> voidLast();
+    // A winner of the last stop was not there: voided (journaled, and marked in the list), and the same
+    // position is drawn again. Nothing where there is no such winner to void (see Draw::voidWinner).
+    std::optional<draw::Voided> voidWinner(const QString& number);
 
     // The three small buttons: save the list (true when written), clear it after asking (true when cleared),
     // and ask before leaving (true when the operator confirmed; the exit is journaled).

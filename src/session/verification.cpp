@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
+#include <functional>
 
 namespace session {
 namespace {
@@ -102,17 +103,41 @@ Verification verifyResults(const draw::Event& event, const QString& resultsFile)
     draw.setDecider([&](int position, int attempt, int poolSize) {
         return draw::checkable::winnerIndex(seed, fingerprint, digits, position, attempt, poolSize);
     });
+    // Each row is the next winner the draw gives. A winner marked absent is voided when the rows come to the
+    // redraw of that position, or to the next stop of the schedule, whichever comes first: in the order the
+    // operator redrew them, which the rows keep.
+    QList<draw::Stop> given;  // of the last stop, not yet compared
+    QStringList absent;       // numbers marked absent, not yet voided
+    const auto voidAbsent = [&](const std::function<bool(const draw::Stop&)>& which) {
+        for (const draw::Stop& winner : draw.voidable()) {
+            if (absent.contains(winner.number) && which(winner)) {
+                absent.removeOne(winner.number);
+                draw.voidWinner(winner.number);
+                return true;
+            }
+        }
+        return false;
+    };
     for (const QStringList& row : winners) {
-        draw.click();
-        const draw::Draw::Outcome outcome = draw.click();
-        const auto* stop = std::get_if<draw::Stop>(&outcome);
         const QString position = row.value(positionColumn);
-        if (!stop || stop->closing || QString::number(stop->position) != position)
+        if (given.isEmpty()) {
+            voidAbsent(
+                [&](const draw::Stop& winner) { return QString::number(winner.position) == position; });
+            if (!draw.redrawDue())
+                while (voidAbsent([](const draw::Stop&) { return true; })) {
+                }
+            draw.click();
+            const draw::Draw::Outcome outcome = draw.click();
+            if (const auto* stop = std::get_if<draw::Stop>(&outcome)) given << *stop;
+            if (const auto* stops = std::get_if<draw::Stops>(&outcome)) given = stops->winners;
+        }
+        const draw::Stop stop = given.isEmpty() ? draw::Stop{} : given.takeFirst();
+        if (stop.number.isEmpty() || stop.closing || QString::number(stop.position) != position)
             return fails(QStringLiteral("序号 %1 不在这场活动的顺序里").arg(position));
-        if (stop->number != row.value(numberColumn))
+        if (stop.number != row.value(numberColumn))
             return fails(QStringLiteral("序号 %1 的获奖者应是 %2，结果里是 %3")
-                             .arg(position, stop->number, row.value(numberColumn)));
-        if (row.value(remarkColumn).contains(records::kAbsentMark)) draw.voidLast();
+                             .arg(position, stop.number, row.value(numberColumn)));
+        if (row.value(remarkColumn).contains(records::kAbsentMark)) absent << stop.number;
     }
     return {true, QStringLiteral("核对无误：%1 行获奖记录都由公布的种子、观众数字 %2 和这个活动文件得出。")
                       .arg(winners.size())

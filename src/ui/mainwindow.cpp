@@ -9,6 +9,7 @@
 #include "platform/qtdialogs.h"
 #include "platform/reseededrandom.h"
 #include "rollinglabel.h"
+#include "winnersgrid.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -58,6 +59,10 @@ constexpr QRect kNamePlace(523, 454, 380, 90);
 constexpr int kNamePixels = 78;
 // A checkable draw: its commitment and the audience's digits, under the prize notes.
 constexpr QRect kCheckablePlace(523, 742, 410, 26);
+// Events with a prize of several winners a stop: their grid, where the number and the name stand, clear of
+// the redraw button.
+constexpr QRect kGridPlace(523, 290, 370, 254);
+constexpr int kGridNumberPixels = 120;  // at most, for two or three
 // Events from a file: the redraw button, above the three small buttons at their spacing.
 constexpr QRect kRedrawPlace(898, 468, 110, 32);
 
@@ -239,6 +244,13 @@ void MainWindow::presentEvent(const draw::Event& event) {
         m_name->setPalette(palette);
         m_number->setGeometry(kNumberAbovePlace);  // before the number's font is fitted to it
     }
+    if (std::any_of(event.prizes.cbegin(), event.prizes.cend(),
+                    [](const draw::Prize& prize) { return prize.perStop > 1; })) {
+        m_grid = new WinnersGrid(records::kAbsentMark, this);
+        m_grid->setObjectName(QStringLiteral("获奖者们"));
+        m_grid->setPalette(m_number->palette());
+        m_grid->hide();
+    }
 
     // The longest staff number fits the big label: the font shrinks where it must, and stays a font.
     // Marked by UTF-16 unit: a set of the characters of a hundred thousand numbers is slow to fill.
@@ -382,6 +394,7 @@ void MainWindow::drawClicked() {
         return;
     const draw::Draw::Outcome outcome = m_session->click();
     if (const auto* started = std::get_if<draw::Draw::RollStarted>(&outcome)) {
+        showOne(true);
         showName({});  // the name comes with the stop: it is the reveal
         if (m_redrawButton) m_redrawButton->setEnabled(false);
         showPrize(started->position);
@@ -407,7 +420,37 @@ void MainWindow::drawClicked() {
         if (stop->closing) m_number->showNumber(kEndNumber);
         warnIfJournalFailed();
         if (stop->closing) endEvent();
+    } else if (const auto* stops = std::get_if<draw::Stops>(&outcome)) {
+        m_timer->stop();
+        showPrize(stops->winners.constFirst().position);
+        m_number->setRolling(false);
+        m_drawButton->setText(kStoppedCaption);
+        m_drawButton->setAccessibleName(kStoppedCaption);
+        showWinners(stops->winners);
+        if (m_redrawButton) m_redrawButton->setEnabled(m_session->draw().canVoid());
+        QStringList spoken;
+        for (const draw::Stop& winner : stops->winners)
+            spoken << records::shownLines(winner, m_session->event().nameOf(winner.number)).constLast();
+        announce(stops->winners.constFirst().prize + QStringLiteral("：") +
+                 spoken.join(QStringLiteral("，")));
+        warnIfJournalFailed();
     }
+}
+
+void MainWindow::showWinners(const QList<draw::Stop>& winners) {
+    QList<WinnersGrid::Winner> cells;
+    for (const draw::Stop& winner : winners)
+        cells << WinnersGrid::Winner{winner.number, m_session->event().nameOf(winner.number)};
+    m_grid->setWinners(cells);
+    showOne(false);
+}
+
+void MainWindow::showOne(bool one) {
+    // A stop of several shows them all in the grid, where the number and the name stand.
+    if (!m_grid) return;
+    m_grid->setVisible(!one);
+    m_number->setVisible(one);
+    if (m_name) m_name->setVisible(one);
 }
 
 void MainWindow::announce(const QString& text) {
@@ -519,6 +562,7 @@ void MainWindow::restore(const draw::Drawn& drawn) {
     const draw::Stop& last = std::get<draw::Stop>(drawn);
     if (last.closing && last.position > 1) showPrize(last.position - 1);
     showPrize(last.position);
+    if (last.together > 1) showWinners(m_session->draw().voidable());
     m_number->showNumber(last.closing ? kEndNumber : last.number);
     if (!last.closing) showName(m_session->event().nameOf(last.number));
     m_drawButton->setEnabled(!last.closing);
@@ -527,16 +571,31 @@ void MainWindow::restore(const draw::Drawn& drawn) {
 
 void MainWindow::redrawAbsent() {
     if (!m_redrawButton || !m_session->draw().canVoid()) return;  // the built-in event has no redraw
-    const draw::Stop last = *m_session->draw().lastWinner();
-    const QString winner = records::shownLines(last, m_session->event().nameOf(last.number)).join(u' ');
-    if (m_dialogs->messageBox(kRedrawQuestion.arg(winner, last.prize),
+    // Of a stop of several, the operator says which winner is absent.
+    const QList<draw::Stop> voidable = m_session->draw().voidable();
+    qsizetype chosen = voidable.size() - 1;
+    const auto line = [this](const draw::Stop& stop) {
+        return records::shownLines(stop, m_session->event().nameOf(stop.number)).constLast();
+    };
+    if (voidable.size() > 1) {
+        QStringList choices;
+        for (const draw::Stop& stop : voidable) choices << line(stop);
+        const std::optional<int> choice = m_dialogs->askChoice(kWhichAbsent, QString(), choices);
+        if (!choice) return;
+        chosen = *choice;
+    }
+    const draw::Stop absent = voidable.at(chosen);
+    const QString winner = records::shownLines(absent, m_session->event().nameOf(absent.number)).join(u' ');
+    if (m_dialogs->messageBox(kRedrawQuestion.arg(winner, absent.prize),
                               platform::MessageCode::YesNoQuestionNoDefault) != platform::Answer::Yes)
         return;
-    m_session->voidLast();
-    showName(records::kAbsentMark);
-    m_redrawButton->setEnabled(false);
-    announce(kAbsentSpoken.arg(records::shownLines(last, m_session->event().nameOf(last.number)).constLast(),
-                               last.prize));
+    m_session->voidWinner(absent.number);
+    if (m_grid && m_grid->isVisible())
+        m_grid->markAbsent(absent.number);
+    else if (m_number->text() == absent.number)  // not another of a stop of several, since redrawn for
+        showName(records::kAbsentMark);
+    m_redrawButton->setEnabled(m_session->draw().canVoid());
+    announce(kAbsentSpoken.arg(line(absent), absent.prize));
     warnIfJournalFailed();
 }
 
@@ -572,6 +631,15 @@ void MainWindow::placeAdditions() {
     if (m_redrawButton) {
         m_redrawButton->setGeometry(scaledGeometry(kRedrawPlace, m_scale, m_offset));
         m_redrawButton->setFont(control<QPushButton>(*this, u"保存所有记录")->font());
+    }
+    if (m_grid) {
+        m_grid->setGeometry(scaledGeometry(kGridPlace, m_scale, m_offset));
+        QFont numbers = m_number->font();
+        numbers.setPixelSize(scaledPixels(kGridNumberPixels, m_scale));
+        m_grid->setFont(numbers);
+        QFont names = fontFor(QStringLiteral("微软雅黑"));
+        names.setBold(true);
+        m_grid->setNameFont(names);
     }
     if (m_name) {
         m_number->setGeometry(scaledGeometry(kNumberAbovePlace, m_scale, m_offset));

@@ -21,6 +21,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class RollingLabel;
+class WinnersGrid;
 
 namespace platform {
 class Dialogs;
@@ -65,6 +66,8 @@ public:
     static inline const QString kRedrawCaption = QStringLiteral("&R.未到场，重抽");
     static inline const QString kRedrawQuestion =
         QStringLiteral("%1 未到场？\r\n选“是”：这位获奖者记为未到场，不再参加这场抽奖，“%2”重新抽一位。");
+    // Of a stop that drew several: which of them is not in the hall.
+    static inline const QString kWhichAbsent = QStringLiteral("刚抽中的几位里，哪一位未到场？");
     static inline const QString kEndNotice = QStringLiteral("抽奖活动结束!感谢您的参与,谢谢!!!");
     static inline const QString kEndNoticeTitle = QStringLiteral("已抽完");
     static constexpr int kRollPeriod = 1;  // milliseconds: the shortest the timer takes
@@ -152,6 +155,8 @@ private:
     void leave();
     void restore(const draw::Drawn& last);
     void redrawAbsent();
+    void showWinners(const QList<draw::Stop>& winners);
+    void showOne(bool one);
     void presentCheckable();
     bool askAudienceDigits();
     void placeAdditions();
@@ -168,6 +173,7 @@ private:
     RollingLabel* m_number;
     QLabel* m_prize;
     QLabel* m_name = nullptr;               // events from a file with names: the winner's, large
+    WinnersGrid* m_grid = nullptr;          // events with a prize of several winners a stop: theirs
     QWidget* m_notice = nullptr;            // what a screen reader is told, see announce()
     QPushButton* m_redrawButton = nullptr;  // events from a file
     QLabel* m_checkableMark = nullptr;      // a checkable draw: its commitment and digits

@@ -28,3 +28,11 @@ std::optional<QString> ScriptedDialogs::askText(const QString& prompt, const QSt
     texts.pop_front();
     return text;
 }
+
+std::optional<int> ScriptedDialogs::askChoice(const QString&, const QString&, const QStringList& choices) {
+    offered.push_back(choices);
+    if (this->choices.empty()) return std::nullopt;
+    const int choice = this->choices.front();
+    this->choices.pop_front();
+    return choice;
+}

@@ -20,6 +20,8 @@ public:
                                 const QString& title) override;
     std::optional<QString> fileDialog(const platform::FileDialogSettings& settings) override;
     std::optional<QString> askText(const QString& prompt, const QString& title) override;
+    std::optional<int> askChoice(const QString& prompt, const QString& title,
+                                 const QStringList& choices) override;
 
     std::vector<Box> boxes;
     std::vector<platform::FileDialogSettings> fileDialogs;
@@ -31,6 +33,10 @@ public:
     // Lines typed in when asked, in turn; with none left the question is cancelled. And the prompts asked.
     std::deque<QString> texts;
     std::vector<QString> prompts;
+    // Choices made when asked to choose, in turn; with none left the question is cancelled. And what was
+    // offered each time.
+    std::deque<int> choices;
+    std::vector<QStringList> offered;
     // Runs while a box is open, as the operator would be looking at it.
     std::function<void(const Box&)> whileOpen;
 };
