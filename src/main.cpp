@@ -45,7 +45,9 @@ int checkEvent(int argc, char* argv[]) {
     out << QStringLiteral("奖项，按抽奖的顺序：") << Qt::endl;
     int winners = 0;
     for (const draw::Prize& prize : event.prizes) {
-        out << QStringLiteral("  %1 %2 名").arg(prize.name).arg(prize.count) << Qt::endl;
+        out << QStringLiteral("  %1 %2 名").arg(prize.name).arg(prize.count)
+            << (prize.perStop > 1 ? QStringLiteral("，一次抽 %1 位").arg(prize.perStop) : QString())
+            << Qt::endl;
         winners += prize.count;
     }
     out << QStringLiteral("共 %1 位获奖者。").arg(winners) << Qt::endl;

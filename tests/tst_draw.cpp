@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <map>
@@ -152,6 +153,8 @@ private slots:
     void replayGivesTheLiveState();
     void redrawForAnAbsentWinner();
     void redrawIsUniformOverThePresent();
+    void stopsOfSeveralWinners();
+    void severalAtAStopAndTheirRedrawAreUniform();
     void replayRefusesWhatDoesNotFit_data();
     void replayRefusesWhatDoesNotFit();
     void frequency_data();
@@ -388,6 +391,133 @@ void TestDraw::redrawIsUniformOverThePresent() {
         if (i / 5 != i % 5) counts.push_back(pairs[i]);
     const double statistic = chiSquare(counts, double(events) / 20);
     QVERIFY2(statistic < 50.80, qPrintable(QString::number(statistic)));
+}
+
+void TestDraw::stopsOfSeveralWinners() {
+    // Seven winners three at a stop: 3, 3, then the last one alone; then one prize of one.
+    FixedSeedRandom random(8);
+    draw::Event event = smallEvent(12);
+    event.prizes = {{QStringLiteral("幸运奖"), 7, Qt::red, {}, 3},
+                    {QStringLiteral("一等奖"), 1, Qt::red, {}}};
+    draw::Draw draw(event, random);
+    QList<draw::Drawn> record;
+    const auto stop = [&] {
+        draw.click();
+        draw.tick();
+        const draw::Draw::Outcome outcome = draw.click();
+        QList<draw::Stop> winners;
+        if (const auto* one = std::get_if<draw::Stop>(&outcome)) winners << *one;
+        if (const auto* several = std::get_if<draw::Stops>(&outcome)) winners = several->winners;
+        for (const draw::Stop& winner : winners) record << winner;
+        return winners;
+    };
+    const auto numbers = [](const QList<draw::Stop>& stops) {
+        QStringList out;
+        for (const draw::Stop& stop : stops) out << stop.number;
+        return out;
+    };
+    const QList<draw::Stop> first = stop();
+    QCOMPARE(first.size(), 3);
+    for (int j = 0; j < 3; ++j) {
+        QCOMPARE(first.at(j).position, 1 + j);
+        QCOMPARE(first.at(j).together, 3);
+        QVERIFY(!draw.state().numberPool.contains(first.at(j).number));
+    }
+    const QStringList firstNumbers = numbers(first);
+    QCOMPARE(QSet<QString>(firstNumbers.cbegin(), firstNumbers.cend()).size(), 3);
+    QCOMPARE(draw.voidable(), first);
+
+    // Two of them absent, voided in the order the operator finds them: each is drawn again alone, in that
+    // order, and the schedule goes on after the stop; the present ones and the redrawn stay voidable.
+    record << *draw.voidWinner(first.at(2).number) << *draw.voidWinner(first.at(1).number);
+    QVERIFY(!draw.voidWinner(first.at(1).number));  // once
+    QCOMPARE(draw.state().drawPosition, 3);
+    QVERIFY(draw.redrawDue());
+    QCOMPARE(draw.state().numberPool.size(), 9);
+    const QList<draw::Stop> third = stop();
+    QCOMPARE(third.size(), 1);
+    QCOMPARE(third.first().position, 3);
+    QCOMPARE(third.first().together, 1);
+    QCOMPARE(draw.state().drawPosition, 2);
+    QCOMPARE(draw.voidable(), (QList<draw::Stop>{first.at(0), third.first()}));
+    const QList<draw::Stop> second = stop();
+    QCOMPARE(second.first().position, 2);
+    QCOMPARE(draw.state().drawPosition, 4);
+    QVERIFY(!draw.redrawDue());
+    QCOMPARE(draw.voidable().size(), 3);
+
+    // The next stop of the schedule: the three before stand.
+    QCOMPARE(stop().constFirst().position, 4);
+    QCOMPARE(draw.voidable().size(), 3);
+    QVERIFY(!draw.voidWinner(first.at(0).number));
+    const QList<draw::Stop> last = stop();
+    QCOMPARE(last.size(), 1);
+    QCOMPARE(last.first().position, 7);
+    QCOMPARE(stop().first().prize, QStringLiteral("一等奖"));
+    QVERIFY(stop().first().closing);
+    QCOMPARE(draw.phase(), draw::Draw::Phase::Ended);
+    QCOMPARE(draw.state().numberPool.size(), 12 - 10 - 1);
+
+    // Replayed, the record gives the same draw.
+    draw::Draw replayed(event, random);
+    QVERIFY(replayed.replay(record));
+    QCOMPARE(replayed.state(), draw.state());
+    QCOMPARE(replayed.phase(), draw.phase());
+
+    // A stop of several cut short, or told as single stops, or a void of a winner of an earlier stop, is no
+    // record of this draw.
+    QList<draw::Drawn> cut = record.mid(0, 2);
+    QList<draw::Drawn> single = record.mid(0, 3);
+    for (draw::Drawn& each : single) std::get<draw::Stop>(each).together = 1;
+    QList<draw::Drawn> late = record.mid(0, 3) + record.mid(7, 3);
+    late << draw::Voided{1, first.at(0).number};
+    for (const QList<draw::Drawn>& wrong : {cut + QList<draw::Drawn>{record.at(3)}, single, late}) {
+        draw::Draw other(event, random);
+        QVERIFY(!other.replay(wrong));
+        QCOMPARE(other.state().numberPool.size(), 12);
+    }
+
+    // A pool smaller than the stop gives what it has.
+    draw::Event few = smallEvent(2);
+    few.prizes = {{QStringLiteral("幸运奖"), 3, Qt::red, {}, 3}};
+    draw::Draw scarce(few, random);
+    scarce.click();
+    const auto both = std::get<draw::Stops>(scarce.click());
+    QCOMPARE(both.winners.size(), 2);
+    QCOMPARE(both.winners.constLast().together, 2);
+    QCOMPARE(scarce.click(), draw::Draw::Outcome(draw::Draw::Refused{}));
+}
+
+void TestDraw::severalAtAStopAndTheirRedrawAreUniform() {
+    // Five participants, two winners at a stop, the first of them voided and drawn again: each of the 60
+    // ordered triples (first, second, redrawn) of three different participants is equally likely. Chi-square,
+    // 59 degrees of freedom, at 1 in 10,000.
+    FixedSeedRandom random(2027);
+    draw::Event event = smallEvent(5);
+    event.prizes = {{QStringLiteral("奖"), 2, Qt::red, {}, 2}};
+    const long events = 60000;
+    std::vector<long> triples(125);
+    for (long i = 0; i < events; ++i) {
+        draw::Draw draw(event, random);
+        draw.click();
+        draw.tick();
+        const auto stop = std::get<draw::Stops>(draw.click());
+        const int a = stop.winners.at(0).number.toInt(), b = stop.winners.at(1).number.toInt();
+        draw.voidWinner(stop.winners.at(0).number);
+        draw.click();
+        draw.tick();
+        const int c = std::get<draw::Stop>(draw.click()).number.toInt();
+        QVERIFY(a != b && c != a && c != b);
+        ++triples[((a - 1) * 5 + b - 1) * 5 + c - 1];
+    }
+    std::vector<long> counts;
+    for (int a = 0; a < 5; ++a)
+        for (int b = 0; b < 5; ++b)
+            for (int c = 0; c < 5; ++c)
+                if (a != b && b != c && a != c) counts.push_back(triples[(a * 5 + b) * 5 + c]);
+    QCOMPARE(counts.size(), size_t(60));
+    const double statistic = chiSquare(counts, double(events) / 60);
+    QVERIFY2(statistic < 108.16, qPrintable(QString::number(statistic)));
 }
 
 void TestDraw::replayRefusesWhatDoesNotFit_data() {

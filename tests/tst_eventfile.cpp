@@ -10,6 +10,7 @@
 #include "session/winnerlistcommands.h"
 #include "ui/mainwindow.h"
 #include "ui/program.h"
+#include "ui/winnersgrid.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,6 +87,7 @@ private slots:
     void probableMistakesAreConfirmed();
     void theWindowShowsTheEvent();
     void anAbsentWinnerIsRedrawn();
+    void severalWinnersAtAStop();
     void theOrganisersOwnLook();
     void aCheckableDrawIsChecked();
     void contrast_data();
@@ -155,6 +157,10 @@ void TestEventFile::badFiles_data() {
         "event.toml，第 5 行第 1 列：工号“0012”出现了两次，第一次在第 3 行");
     row("fewer participants than winners", "organisation = \"X\"\nparticipants = [\"1\", \"2\"]\n" + kPrizes,
         "<none>", "event.toml：参与者只有 2 人，少于 3 个奖项名额");
+    row("per_stop as text", head + "[[prizes]]\nname = \"纪念奖\"\ncount = 4\nper_stop = \"2\"\n", "<none>",
+        "event.toml，第 6 行第 12 列：“per_stop”应是一个整数：一次抽出几位");
+    row("per_stop too large", head + "[[prizes]]\nname = \"纪念奖\"\ncount = 40\nper_stop = 21\n", "<none>",
+        "event.toml，第 6 行第 12 列：“per_stop”应在 1 到 20 之间：一次最多抽出 20 位");
     row("a count of zero", head + "[[prizes]]\nname = \"纪念奖\"\ncount = 0\n", "<none>",
         "event.toml，第 5 行第 9 列：“count”应大于 0");
     row("a negative count", head + "[[prizes]]\nname = \"纪念奖\"\ncount = -3\n", "<none>",
@@ -676,6 +682,119 @@ void TestEventFile::anAbsentWinnerIsRedrawn() {
     QVERIFY(builtInDialogs.boxes.empty());
     QCOMPARE(builtIn.draw().state().drawPosition, 2);
     QVERIFY(!builtIn.findChild<QPushButton*>(QStringLiteral("未到场重抽")));
+}
+
+void TestEventFile::severalWinnersAtAStop() {
+    // Five lucky winners four at a stop, then one prize of one; twelve named staff; each run checkable or
+    // rolling.
+    for (const bool checkable : {false, true}) {
+        QTemporaryDir dir;
+        QByteArray staff = "工号,姓名\n";
+        for (int i = 1; i <= 12; ++i)
+            staff += QByteArray::number(1000 + i) + ",员工" + QByteArray::number(i) + '\n';
+        write(dir.filePath(QStringLiteral("staff.csv")), staff);
+        const QString eventFile = dir.filePath(QStringLiteral("年会.draw.toml"));
+        write(eventFile,
+              QByteArray(checkable ? "draw = \"checkable\"\n" : "") + "organisation = \"X\"\n" +
+                  "participants = \"staff.csv\"\n[[prizes]]\nname = \"幸运奖\"\ncount = 5\nper_stop = 4\n"
+                  "[[prizes]]\nname = \"一等奖\"\ncount = 1\n");
+        const auto loaded = draw::loadEventFile(eventFile);
+        QVERIFY2(std::holds_alternative<draw::Event>(loaded), qPrintable(fault(loaded)));
+        const draw::Event event = std::get<draw::Event>(loaded);
+        QCOMPARE(event.prizes.first().perStop, 4);
+        QTemporaryDir journals;
+        ScriptedDialogs dialogs;
+        dialogs.texts = {QStringLiteral("314159")};
+        FixedSeedRandom random(6);
+        auto window =
+            std::make_unique<ui::MainWindow>(ui::MainWindow::Services{&dialogs, nullptr, &random}, event);
+        window->openJournal(journals.path());
+        auto* button = window->findChild<QPushButton*>(QStringLiteral("按钮1"));
+        auto* grid = window->findChild<WinnersGrid*>(QStringLiteral("获奖者们"));
+        auto* number = window->findChild<QLabel*>(QStringLiteral("标签1"));
+        QVERIFY(grid);
+        window->show();
+        button->click();
+        window->tick();
+        QVERIFY(!grid->isVisible() && number->isVisible());  // one number rolls
+        button->click();
+
+        // All four at once, in the grid where the number stood, each on its own lines of the list, and told.
+        QVERIFY(grid->isVisible() && !number->isVisible());
+        const QList<draw::Stop> four = window->draw().voidable();
+        QCOMPARE(four.size(), 4);
+        QStringList spoken;
+        for (int j = 0; j < 4; ++j) {
+            QCOMPARE(grid->winners().at(j),
+                     (WinnersGrid::Winner{four.at(j).number, event.nameOf(four.at(j).number)}));
+            spoken << four.at(j).number + QLatin1Char(' ') + event.nameOf(four.at(j).number);
+        }
+        QCOMPARE(window->winnerList().shownLines().mid(0, 2),
+                 (QStringList{QStringLiteral("[1]幸运奖"), spoken.first()}));
+        QCOMPARE(window->winnerList().shownLines().size(), 8);
+        QCOMPARE(window->findChild<QWidget*>(QStringLiteral("播报"))->accessibleName(),
+                 QStringLiteral("幸运奖：") + spoken.join(QStringLiteral("，")));
+
+        // Two of them absent, the fourth found first: the operator picks each from the four.
+        dialogs.choices = {3, 1};
+        dialogs.answers = {platform::Answer::Yes, platform::Answer::Yes};
+        QTest::keyClick(window.get(), Qt::Key_R);
+        QTest::keyClick(window.get(), Qt::Key_R);
+        QCOMPARE(dialogs.offered.size(), size_t(2));
+        QCOMPARE(dialogs.offered.front(), spoken);
+        QCOMPARE(dialogs.offered.back(), (QStringList{spoken.at(0), spoken.at(1), spoken.at(2)}));
+        QCOMPARE(dialogs.boxes.back().text,
+                 ui::MainWindow::kRedrawQuestion.arg(QStringLiteral("[2]幸运奖 ") + spoken.at(1),
+                                                     QStringLiteral("幸运奖")));
+        QVERIFY(grid->winners().at(3).absent && grid->winners().at(1).absent &&
+                !grid->winners().at(0).absent);
+        QCOMPARE(window->winnerList().shownLines().at(7), spoken.at(3) + QStringLiteral("（未到场）"));
+        QCOMPARE(window->draw().state().drawPosition, 4);
+
+        // The program dies here and starts again: the stop and the voids come back.
+        const QStringList lines = window->winnerList().shownLines();
+        window.reset();
+        dialogs.answers = {platform::Answer::Yes};
+        window =
+            std::make_unique<ui::MainWindow>(ui::MainWindow::Services{&dialogs, nullptr, &random}, event);
+        window->openJournal(journals.path());
+        QCOMPARE(window->winnerList().shownLines(), lines);
+        button = window->findChild<QPushButton*>(QStringLiteral("按钮1"));
+        // Each drawn again alone, in the order found; then the fifth lucky one, the first prize, the end.
+        QList<int> positions;
+        while (window->draw().phase() != draw::Draw::Phase::Ended) {
+            button->click();
+            window->tick();
+            button->click();
+            positions << std::get<draw::Stop>(window->winnerList().entries().constLast()).position;
+        }
+        QCOMPARE(positions, (QList<int>{4, 2, 5, 6, 7}));
+        const records::ResultsTable table = window->commands().table();
+        QStringList order, remarks;
+        for (const QStringList& row : table.rows) {
+            order << row.at(0);
+            remarks << row.last();
+        }
+        QCOMPARE(order, (QStringList{"1", "2", "3", "4", "4", "2", "5", "6"}));
+        QCOMPARE(remarks, (QStringList{"", "未到场", "", "未到场", "", "", "", ""}));
+
+        if (!checkable) continue;
+        // Checked from the saved table; with an absent winner's mark taken off, the redraw fits nowhere.
+        const QString results = dir.filePath(QStringLiteral("结果.csv"));
+        dialogs.files = {results};
+        window->commands().saveFileName.clear();
+        QVERIFY(window->session().save());
+        const session::Verification verified = session::verifyResults(event, results);
+        QVERIFY2(verified.holds, qPrintable(verified.said));
+        QFile file(results);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QList<QByteArray> rows = file.readAll().split('\n');
+        file.close();
+        rows[2].replace("未到场", "");
+        write(dir.filePath(QStringLiteral("改过.csv")), rows.join('\n'));
+        QCOMPARE(session::verifyResults(event, dir.filePath(QStringLiteral("改过.csv"))).said,
+                 QStringLiteral("核对不通过：序号 2 不在这场活动的顺序里"));
+    }
 }
 
 void TestEventFile::aCheckableDrawIsChecked() {

@@ -182,7 +182,9 @@ void TestJournal::readsBackWhatWasWritten() {
         draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("ab C9")},
         draw::Voided{2, QStringLiteral("ab C9"), stopped.addSecs(5)},
         draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("0345")},
-        draw::Stop{3, QStringLiteral("完"), QString(), true},
+        draw::Stops{{draw::Stop{3, QStringLiteral("幸运奖"), QStringLiteral("0007"), false, stopped, 2},
+                     draw::Stop{4, QStringLiteral("幸运奖"), QStringLiteral("0008"), false, stopped, 2}}},
+        draw::Stop{5, QStringLiteral("完"), QString(), true},
     };
     for (const auto& record : records) QVERIFY(journal.record(record));
     QCOMPARE(QFileInfo(journal.fileName()).fileName(), QStringLiteral("2026-12-18_19-30-05.journal"));
@@ -196,19 +198,24 @@ void TestJournal::readsBackWhatWasWritten() {
                  records::Cleared{}, draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("ab C9")},
                  draw::Voided{2, QStringLiteral("ab C9"), stopped.addSecs(5)},
                  draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("0345")},
-                 draw::Stop{3, QStringLiteral("完"), QString(), true}}));
+                 draw::Stop{3, QStringLiteral("幸运奖"), QStringLiteral("0007"), false, stopped, 2},
+                 draw::Stop{4, QStringLiteral("幸运奖"), QStringLiteral("0008"), false, stopped, 2},
+                 draw::Stop{5, QStringLiteral("完"), QString(), true}}));
     QCOMPARE(contents.saveFileName, strange);
     QCOMPARE(contents.abandoned,
              (QList<records::Abandoned>{{QStringLiteral("2026-12-18_19-00-00.journal.not-resumed"), 12}}));
-    QCOMPARE(contents.winners, 2);
+    QCOMPARE(contents.winners, 4);
     QCOMPARE(contents.trustedBytes, QFileInfo(journal.fileName()).size());
     // One line a record, readable as text.
     QFile file(journal.fileName());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
-    QCOMPARE(lines.size(), 10);
+    QCOMPARE(lines.size(), 11);
     QVERIFY(
         lines.at(1).endsWith("stop\t1\t纪念奖\t0012\t" + QByteArray::number(stopped.toMSecsSinceEpoch())));
+    // A stop of several is one line: a crash keeps all of its winners or none.
+    QVERIFY(lines.at(8).endsWith("stops\t3\t幸运奖\t" + QByteArray::number(stopped.toMSecsSinceEpoch()) +
+                                 "\t0007\t0008"));
     file.close();
 
     QVERIFY(journal.record(records::CleanExit{}));

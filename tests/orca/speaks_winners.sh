@@ -49,8 +49,8 @@ printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
 # An event of named staff, as an organiser writes it.
 mkdir -p "$work/event"
 printf '工号,姓名\r\n0012,王芳\r\n0345,李强\r\n0678,张伟\r\nA017,赵敏\r\n0999,陈静\r\n' >"$work/event/staff.csv"
-printf 'organisation = "岚栖公司"\nparticipants = "staff.csv"\n[[prizes]]\nname = "纪念奖"\ncount = 2\n' \
-    >"$work/event/年会.draw.toml"
+printf 'organisation = "岚栖公司"\nparticipants = "staff.csv"\n[[prizes]]\nname = "纪念奖"\ncount = 1\n%b' \
+    '[[prizes]]\nname = "幸运奖"\ncount = 2\nper_stop = 2\n' >"$work/event/年会.draw.toml"
 
 fail() {
     { echo "FAIL: $1; Orca said:"; cat "$spoken"; } >&2
@@ -107,4 +107,19 @@ xdotool key alt+y
 await "^通知 $number $name 未到场[,，]纪念奖重抽\.$" "$before"
 await '^再次滚动 按钮' "$before"  # the window again, once the question has gone
 second=$(stop "$(said)" "$number")
-echo "2 passed, 0 failed: Orca said each winner ($first, then $second for the absent one) and the void"
+
+# A stop of two: both winners in one notice.
+before=$(said)
+xdotool key Return
+sleep 1.5
+xdotool key Return
+await '^通知 幸运奖' "$before"
+notice=$(tail -n +"$((before + 1))" "$spoken" | grep '^通知 ' | head -1)
+[[ $notice =~ ^通知\ 幸运奖:([0-9A-Z]+)\ ([^,，]+)[,，]([0-9A-Z]+)\ (.+)\.$ ]] || fail "the stop of two said \"$notice\""
+for winner in "${BASH_REMATCH[1]},${BASH_REMATCH[2]}" "${BASH_REMATCH[3]},${BASH_REMATCH[4]}"; do
+    grep -qx "$winner"$'\r' "$work/event/staff.csv" || fail "$winner is nobody of the staff"
+    case " $first $second " in *" ${winner%%,*} "*) fail "${winner%%,*} won twice" ;; esac
+done
+[ "${BASH_REMATCH[1]}" != "${BASH_REMATCH[3]}" ] || fail "one winner twice in a stop of two"
+echo "3 passed, 0 failed: Orca said each winner ($first, then $second for the absent one), the void, and" \
+    "both of a stop of two (${BASH_REMATCH[1]} ${BASH_REMATCH[2]}, ${BASH_REMATCH[3]} ${BASH_REMATCH[4]})"
