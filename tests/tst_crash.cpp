@@ -1,10 +1,12 @@
 // The program killed with SIGKILL at random moments of an event on a real X server, again and again, and
 // started anew each time: what it resumes is what the screen showed, no number wins twice, and a saved list
-// is always whole.
+// is always whole. The built-in event, and an event from a file whose prizes draw several winners at a stop
+// and whose operator redraws for absent winners.
 //
 // The child is this executable run with --child: the real window, journal, disk and generator, driven by a
 // random operator, telling on standard output what the screen showed. Only the message boxes are scripted.
 
+#include "draw/eventfile.h"
 #include "platform/diskfilesystem.h"
 #include "platform/gbk.h"
 #include "records/journalfolder.h"
@@ -53,19 +55,30 @@ QJsonArray array(const QStringList& list) {
     return QJsonArray::fromStringList(list);
 }
 
-// The child: the window as the program makes it, and an operator who never stops clicking.
-int child(const QString& listFile, std::uint32_t seed, bool saveFirst) {
+// Lines of the list as the screen shows them, without the marks of absent winners, which a void adds later.
+QStringList unmarked(QStringList lines) {
+    for (QString& line : lines) line.remove(QStringLiteral("（未到场）"));
+    return lines;
+}
+
+// The child: the window as the program makes it, and an operator who never stops clicking. The built-in
+// event, or the one of eventFile.
+int child(const QString& listFile, std::uint32_t seed, bool saveFirst, const QString& eventFile) {
     const records::JournalFolder journals(records::JournalFolder::standardPath());
     const auto lock = journals.lock();
     if (!lock) {
         say({{"error", "locked"}});
         return 1;
     }
+    std::mt19937 choose(seed);
     ScriptedDialogs dialogs;
-    dialogs.answers.assign(1000, platform::Answer::Yes);  // resume, and clear
+    dialogs.answers.assign(1000, platform::Answer::Yes);  // resume, clear, and void
     dialogs.files.assign(1000, listFile);
+    for (int i = 0; i < 1000; ++i) dialogs.choices.push_back(int(choose() % 4));  // past the stop's: cancel
     platform::DiskFileSystem files;
-    ui::MainWindow window({&dialogs, &files, nullptr});
+    draw::Event event = draw::Event::builtIn();
+    if (!eventFile.isEmpty()) event = std::get<draw::Event>(draw::loadEventFile(eventFile));
+    ui::MainWindow window({&dialogs, &files, nullptr}, event);
     window.show();
     window.openJournal(journals.path());
 
@@ -85,7 +98,13 @@ int child(const QString& listFile, std::uint32_t seed, bool saveFirst) {
                                {"prize", prize->text()},
                                {"caption", drawButton->text()},
                                {"enabled", drawButton->isEnabled()},
-                               {"saveFileName", window.commands().saveFileName}}}});
+                               {"saveFileName", window.commands().saveFileName},
+                               {"ended", window.draw().phase() == draw::Draw::Phase::Ended},
+                               {"setAside", std::any_of(dialogs.boxes.cbegin(), dialogs.boxes.cend(),
+                                                        [](const ScriptedDialogs::Box& box) {
+                                                            return box.text.startsWith(
+                                                                ui::MainWindow::kJournalsSetAside);
+                                                        })}}}});
 
     // Told the moment the lines reach the list on the screen.
     QObject::connect(
@@ -98,19 +117,28 @@ int child(const QString& listFile, std::uint32_t seed, bool saveFirst) {
         say({{"shown", "clear"}});
     });
 
-    std::mt19937 choose(seed);
+    const int closing = event.closingPosition();
+    const QString closingLine = QStringLiteral("[%1]%2").arg(closing).arg(event.closingEntry);
+    auto* redraw = window.findChild<QPushButton*>(QStringLiteral("未到场重抽"));
     QTimer operatorHand;
     operatorHand.setSingleShot(true);
     QObject::connect(&operatorHand, &QTimer::timeout, [&] {
         const bool rolling = drawButton->text() == ui::MainWindow::kRollingCaption;
         const unsigned what = std::exchange(saveFirst, false) ? 99 : choose() % 100;
-        if ((rolling && what < 99) || (what < 75 && drawButton->isEnabled())) {
+        if ((rolling && what < 99) || (what < 70 && drawButton->isEnabled())) {
             if (rolling) say({{"stopping", true}});
-            if (window.draw().state().drawPosition == 60 && rolling)
+            if (window.draw().state().drawPosition == closing && !window.draw().redrawDue() && rolling)
                 say({{"saving",
-                      digest(fileBytes(window.winnerList().savedLines() + QStringList{"[60]完"}))}});
+                      digest(fileBytes(window.winnerList().savedLines() + QStringList{closingLine}))}});
             drawButton->click();
-        } else if (what < 85) {
+            if (const auto last = window.draw().lastWinner(); rolling && last && last->together > 1)
+                say({{"several", true}});
+        } else if (what < 82 && redraw && redraw->isEnabled()) {
+            say({{"stopping", true}});
+            const qsizetype before = window.draw().voidable().size();
+            redraw->click();
+            if (window.draw().voidable().size() < before) say({{"voided", true}});
+        } else if (what < 88) {
             window.findChild<QPushButton*>(QStringLiteral("清空所有记录"))->click();
         } else {
             say({{"saving", digest(fileBytes(window.winnerList().savedLines()))}});
@@ -130,9 +158,40 @@ class TestCrash : public QObject {
     Q_OBJECT
 private slots:
     void killedAtRandomThroughAWholeEvent();
+    void killedAtRandomWithStopsOfSeveralAndRedraws();
+
+private:
+    void killedAtRandom(const QString& eventFile, int kills);
 };
 
 void TestCrash::killedAtRandomThroughAWholeEvent() {
+    killedAtRandom({}, 60);
+}
+
+void TestCrash::killedAtRandomWithStopsOfSeveralAndRedraws() {
+    QTemporaryDir dir;
+    QByteArray staff = "工号,姓名\r\n";
+    for (int i = 1; i <= 200; ++i)
+        staff += QByteArray::number(1000 + i) + ",员工" + QByteArray::number(i) + "\r\n";
+    QFile csv(dir.filePath(QStringLiteral("staff.csv")));
+    QVERIFY(csv.open(QIODevice::WriteOnly) && csv.write(staff) == staff.size());
+    csv.close();
+    QFile toml(dir.filePath(QStringLiteral("年会.draw.toml")));
+    QVERIFY(toml.open(QIODevice::WriteOnly));
+    toml.write(
+        "organisation = \"X\"\nparticipants = \"staff.csv\"\n"
+        "[[prizes]]\nname = \"幸运奖\"\ncount = 40\nper_stop = 5\n"
+        "[[prizes]]\nname = \"纪念奖\"\ncount = 20\nper_stop = 3\n"
+        "[[prizes]]\nname = \"三等奖\"\ncount = 10\n[[prizes]]\nname = \"一等奖\"\ncount = 1\n");
+    toml.close();
+    killedAtRandom(toml.fileName(), 40);
+}
+
+void TestCrash::killedAtRandom(const QString& eventFile, int leastKills) {
+    const draw::Event event =
+        eventFile.isEmpty() ? draw::Event::builtIn() : std::get<draw::Event>(draw::loadEventFile(eventFile));
+    int mostAtOnce = 1;
+    for (const draw::Prize& prize : event.prizes) mostAtOnce = std::max(mostAtOnce, prize.perStop);
     QTemporaryDir dir;
     const QString listFile = dir.filePath(QStringLiteral("获奖名单.txt"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -145,9 +204,9 @@ void TestCrash::killedAtRandomThroughAWholeEvent() {
 
     QStringList screen;                      // the list as the screen last showed it
     std::set<QString> contents{digest({})};  // every list that a save may have left in the file
-    int kills = 0, insideStops = 0, insideSaves = 0, killsBeforeTheEnd = 0;
+    int kills = 0, insideStops = 0, insideSaves = 0, killsBeforeTheEnd = 0, voids = 0, severalAtOnce = 0;
     bool ended = false;
-    for (int round = 0; kills < 60 || !ended; ++round) {
+    for (int round = 0; kills < leastKills || !ended; ++round) {
         QVERIFY2(round < 400, "the event did not come to its end");
         const unsigned when = ended ? 1 + chance() % 2 : chance() % 3;  // once over, no stop comes
         QProcess program;
@@ -155,7 +214,7 @@ void TestCrash::killedAtRandomThroughAWholeEvent() {
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--child"), listFile, QString::number(chance()),
-                       when == 1 ? QStringLiteral("save-first") : QStringLiteral("any")});
+                       when == 1 ? QStringLiteral("save-first") : QStringLiteral("any"), eventFile});
         QVERIFY(program.waitForStarted());
         QByteArray pending;
         auto next = [&](int timeout) -> std::optional<QJsonObject> {
@@ -175,23 +234,30 @@ void TestCrash::killedAtRandomThroughAWholeEvent() {
                 screen.clear();
             } else if (message.contains("saving")) {
                 contents.insert(message.value("saving").toString());
+            } else if (message.contains("voided")) {
+                ++voids;
+            } else if (message.contains("several")) {
+                ++severalAtOnce;
             }
         };
 
-        // What came back: the screen as it was, give or take the one stop that reached the journal and not
-        // the screen before the kill.
+        // What came back: the screen as it was, give or take the one stop (or void) that reached the journal
+        // and not the screen before the kill; never a journal set aside.
         const auto ready = next(30000);
         QVERIFY2(ready && ready->contains("ready"), "the program did not come up");
         const QJsonObject state = ready->value("ready").toObject();
+        QVERIFY2(!state.value("setAside").toBool(), qPrintable(QStringLiteral("round %1").arg(round)));
         QStringList list;
         for (const auto& line : state.value("list").toArray()) list << line.toString();
         QVERIFY2(
-            list.mid(0, screen.size()) == screen && list.size() - screen.size() <= 2,
+            unmarked(list.mid(0, screen.size())) == unmarked(screen) &&
+                list.size() - screen.size() <= 2 * mostAtOnce,
             qPrintable(QStringLiteral("round %1: the screen showed %2 lines, the program came back with %3")
                            .arg(round)
                            .arg(screen.size())
                            .arg(list.size())));
-        if (list.size() - screen.size() == 1) QVERIFY(list.last().startsWith(QStringLiteral("[60]")));
+        if (list.size() - screen.size() == 1)
+            QVERIFY(list.last().startsWith(QStringLiteral("[%1]").arg(event.closingPosition())));
         screen = list;
         QStringList winners, pool;
         for (const auto& n : state.value("winners").toArray()) winners << n.toString();
@@ -199,18 +265,24 @@ void TestCrash::killedAtRandomThroughAWholeEvent() {
         const std::set<QString> distinct(winners.begin(), winners.end());
         QCOMPARE(distinct.size(), size_t(winners.size()));  // nobody won twice
         for (const QString& winner : winners) QVERIFY2(!pool.contains(winner), qPrintable(winner));
+        ended = state.value("ended").toBool();
+        // Every number drawn left the pool, the closing roll's too.
+        QCOMPARE(int(pool.size()) + int(winners.size()) + int(ended), int(event.participants.size()));
         const int position = state.value("position").toInt();
         const int stops = position - 1;
-        QCOMPARE(int(pool.size()) + stops, 100);
-        QCOMPARE(int(winners.size()), std::min(stops, 59));
-        if (stops > 0) {
+        if (!eventFile.isEmpty()) {
+            if (!ended) killsBeforeTheEnd = kills;
+        } else if (stops > 0) {
+            QCOMPARE(int(winners.size()), std::min(stops, 59));
             QCOMPARE(state.value("caption").toString(), QStringLiteral("再次滚动"));
             QCOMPARE(state.value("prize").toString(), draw::Event::builtIn().scheduleEntry(stops));
             QCOMPARE(state.value("number").toString(), stops == 60 ? QStringLiteral("0000") : winners.last());
         }
-        QCOMPARE(state.value("enabled").toBool(), stops < 60);
-        ended = stops == 60;
-        if (!ended) killsBeforeTheEnd = kills;
+        if (eventFile.isEmpty()) {
+            QCOMPARE(state.value("enabled").toBool(), stops < 60);
+            QCOMPARE(ended, stops == 60);
+            if (!ended) killsBeforeTheEnd = kills;
+        }
         // The saved list is remembered, unless the kill came between the file's rename and the journal's
         // record of it: then the next save asks for the file again, and nothing is lost.
         const QString remembered = state.value("saveFileName").toString();
@@ -244,16 +316,19 @@ void TestCrash::killedAtRandomThroughAWholeEvent() {
         if (saved.open(QIODevice::ReadOnly))
             QVERIFY2(contents.count(digest(saved.readAll())), "the saved list is not one that was saved");
     }
-    qInfo("%d kills, %d before the end of the event, %d as a stop began, %d as a save began", kills,
-          killsBeforeTheEnd, insideStops, insideSaves);
-    QVERIFY(killsBeforeTheEnd >= 50 && insideStops >= 10 && insideSaves >= 10);
+    qInfo(
+        "%d kills, %d before the end of the event, %d as a stop or void began, %d as a save began; %d voids, "
+        "%d stops of several",
+        kills, killsBeforeTheEnd, insideStops, insideSaves, voids, severalAtOnce);
+    QVERIFY(killsBeforeTheEnd >= leastKills * 5 / 6 - 1 && insideStops >= 10 && insideSaves >= 10);
+    if (!eventFile.isEmpty()) QVERIFY(voids >= 3 && severalAtOnce >= 3);
 }
 
 int main(int argc, char** argv) {
-    if (argc == 5 && QByteArray(argv[1]) == "--child") {
+    if (argc == 6 && QByteArray(argv[1]) == "--child") {
         QApplication app(argc, argv);
         return child(QString::fromLocal8Bit(argv[2]), std::uint32_t(std::stoul(argv[3])),
-                     QByteArray(argv[4]) == "save-first");
+                     QByteArray(argv[4]) == "save-first", QString::fromLocal8Bit(argv[5]));
     }
     QApplication app(argc, argv);
     TestCrash test;

@@ -581,7 +581,7 @@ void MainWindow::redrawAbsent() {
         QStringList choices;
         for (const draw::Stop& stop : voidable) choices << line(stop);
         const std::optional<int> choice = m_dialogs->askChoice(kWhichAbsent, QString(), choices);
-        if (!choice) return;
+        if (!choice || *choice < 0 || *choice >= voidable.size()) return;
         chosen = *choice;
     }
     const draw::Stop absent = voidable.at(chosen);
