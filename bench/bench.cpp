@@ -20,6 +20,7 @@
 #include "platform/sessionbus.h"
 #include "records/journal.h"
 #include "ui/fonts.h"
+#include "ui/layout.h"
 #include "ui/mainwindow.h"
 #include "ui/program.h"
 
@@ -29,11 +30,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -127,12 +132,102 @@ public:
     }
 };
 
+// The design's place of one of the window's controls.
+QRect designPlace(const char16_t* name) {
+    for (const ui::ControlSpec& spec : ui::controls())
+        if (QStringView(spec.name) == QStringView(name)) return spec.geometry;
+    return {};
+}
+
+// The limit for the same visible work: the program's window as a plain Qt program would make it, with plain
+// widgets of the same texts, fonts and colours at the same places, and nothing else (no journal, no fonts of
+// its own: fontconfig finds what it finds for the faces the design names).
+std::unique_ptr<QWidget> plainWindow() {
+    auto window = std::make_unique<QWidget>();
+    window->setFixedSize(ui::kWindowSize);
+    const auto controls = ui::controls();
+    const QPixmap mascot(QStringLiteral(":/art/mascot.jpg"));
+    // The table lists the controls front to back: made from the back, the first ends on top.
+    for (auto spec = controls.rbegin(); spec != controls.rend(); ++spec) {
+        const QString text = QString::fromUtf16(spec->text);
+        QWidget* widget = nullptr;
+        switch (spec->kind) {
+            case ui::ControlKind::TabStrip: {
+                auto* tabs = new QTabBar(window.get());
+                tabs->addTab(text);
+                widget = tabs;
+                break;
+            }
+            case ui::ControlKind::Label:
+            case ui::ControlKind::NumberLabel:
+            case ui::ControlKind::NotesLabel: {
+                auto* label = new QLabel(
+                    spec->kind == ui::ControlKind::NotesLabel ? draw::Event::builtIn().prizeNotes() : text,
+                    window.get());
+                label->setAlignment(spec->alignment);
+                label->setWordWrap(spec->wordWrap);
+                if (spec->decoration != ui::Decoration::Plain)
+                    label->setFrameStyle(
+                        QFrame::Panel |
+                        (spec->decoration == ui::Decoration::RaisedPanel ? QFrame::Raised : QFrame::Sunken));
+                widget = label;
+                break;
+            }
+            case ui::ControlKind::PushButton:
+                widget = new QPushButton(text, window.get());
+                break;
+            case ui::ControlKind::PictureButton: {
+                auto* button = new QPushButton(text, window.get());
+                button->setIcon(mascot.scaled(196, 196, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                button->setIconSize(QSize(196, 176));
+                widget = button;
+                break;
+            }
+            case ui::ControlKind::PictureBox: {
+                auto* box = new QLabel(window.get());
+                box->setPixmap(
+                    mascot.scaled(spec->geometry.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                widget = box;
+                break;
+            }
+            case ui::ControlKind::ListBox:
+                widget = new QListWidget(window.get());
+                break;
+            case ui::ControlKind::GroupBox:
+                widget = new QGroupBox(text, window.get());
+                break;
+            case ui::ControlKind::FileDialog:
+            case ui::ControlKind::Timer:
+                continue;
+        }
+        widget->setObjectName(QString::fromUtf16(spec->name));
+        widget->setGeometry(spec->geometry);
+        if (spec->font.face) {
+            QFont font(QString::fromUtf16(spec->font.face));
+            font.setPixelSize(spec->font.pixelHeight);
+            font.setWeight(QFont::Weight(spec->font.weight));
+            widget->setFont(font);
+        }
+        QPalette palette = widget->palette();
+        if (spec->textColour)
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+                palette.setColor(role, QColor::fromRgb(*spec->textColour));
+        if (spec->background) {
+            palette.setColor(QPalette::Window, QColor::fromRgb(*spec->background));
+            widget->setAutoFillBackground(true);
+        }
+        widget->setPalette(palette);
+    }
+    return window;
+}
+
 // The child: one window, bare or the program's, measured from inside.
 int child(int& argc, char** argv, const QString& what, const QString& journals) {
     // The phases of start-up are told as they end; the parent notes when it hears of each.
     say("phase main");
     // The program starts as main() starts it; the bare windows as any Qt program does.
-    const bool asMain = !what.contains(QLatin1String("bare")) && !what.endsWith(QLatin1String("text"));
+    const bool asMain = !what.contains(QLatin1String("bare")) && !what.endsWith(QLatin1String("text")) &&
+                        !what.contains(QLatin1String("plain"));
     if (asMain) platform::useOwnFontConfiguration();
     std::future<void> sessionBus = asMain ? platform::connectSessionBus() : std::future<void>();
     QApplication app(argc, argv);
@@ -163,6 +258,20 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
         say("phase fonts");
         real = std::make_unique<ui::Program>();
         window = &real->window();
+    } else if (what == QLatin1String("startup-plain")) {
+        bare = plainWindow();
+        window = bare.get();
+    } else if (what.startsWith(QLatin1String("roll-plain"))) {
+        // A plain label at the big number's place and size, shown a new number at every tick.
+        bare = std::make_unique<QWidget>();
+        bare->resize(ui::kWindowSize);
+        auto* label = new QLabel(QStringLiteral("0000"), bare.get());
+        label->setObjectName(QStringLiteral("标签1"));
+        label->setAlignment(Qt::AlignCenter);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::red);
+        label->setPalette(palette);
+        window = bare.get();
     } else {
         bare = std::make_unique<QWidget>();
         // Of the window's size; in full screen free to take the screen, as the program's window is.
@@ -222,6 +331,24 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
             timer = window->findChild<QTimer*>(QStringLiteral("时钟1"));
             frames = std::make_unique<PaintCounter>(window->findChild<QWidget*>(QStringLiteral("标签1")));
             window->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
+        } else if (auto* label = window->findChild<QLabel*>(QStringLiteral("标签1"))) {
+            // Where the program's number stands, scaled as its layout is in full screen.
+            const QSize design = ui::kWindowSize;
+            const qreal scale =
+                std::min(window->width() / qreal(design.width()), window->height() / qreal(design.height()));
+            const QPoint offset((window->width() - int(design.width() * scale)) / 2,
+                                (window->height() - int(design.height() * scale)) / 2);
+            label->setGeometry(ui::scaledGeometry(designPlace(u"标签1"), scale, offset));
+            QFont font(QStringLiteral("微软雅黑"));
+            font.setPixelSize(ui::scaledPixels(160, scale));
+            label->setFont(font);
+            frames = std::make_unique<PaintCounter>(label);
+            bareTimer.setTimerType(Qt::PreciseTimer);
+            bareTimer.start(1);
+            QObject::connect(&bareTimer, &QTimer::timeout, label, [label] {
+                label->setText(
+                    QString::number(QRandomGenerator::global()->bounded(10000)).rightJustified(4, u'0'));
+            });
         } else {
             bareTimer.setTimerType(Qt::PreciseTimer);
             bareTimer.start(1);
@@ -266,20 +393,25 @@ ChildRun runChild(const QString& what, const QString& serverPid, const QString& 
     return run;
 }
 
+const char* verdict(bool met) {
+    return met ? "met" : "NOT MET";
+}
+
 double median(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 int startup(int rounds) {
-    const QString children[] = {QStringLiteral("startup-bare"), QStringLiteral("startup-program"),
-                                QStringLiteral("startup-text"), QStringLiteral("startup-program-full"),
-                                QStringLiteral("startup-bare-full")};
-    QList<double> time[5], peak[5], cpu[5];
+    const QString children[] = {QStringLiteral("startup-bare"),      QStringLiteral("startup-program"),
+                                QStringLiteral("startup-text"),      QStringLiteral("startup-program-full"),
+                                QStringLiteral("startup-bare-full"), QStringLiteral("startup-plain")};
+    constexpr int kChildren = std::size(children);
+    QList<double> time[kChildren], peak[kChildren], cpu[kChildren];
     const QByteArray phases[] = {"main", "application", "fonts", "window", "shown", "expose"};
     QMap<QByteArray, QList<double>> phaseTimes[2];  // of the bare window and of the program
     for (int round = 0; round < rounds; ++round) {
-        for (int which = 0; which < 5; ++which) {
+        for (int which = 0; which < kChildren; ++which) {
             const ChildRun run = runChild(children[which], {});
             for (int i = 0; i < run.lines.size(); ++i) {
                 if (run.lines[i].startsWith("phase ") && which < 2)
@@ -297,10 +429,18 @@ int startup(int rounds) {
     const double t2 = median(time[2]), m2 = median(peak[2]);
     // Each round runs the bare window and the program one after the other: the ratio within a round leaves
     // out most of what the machine's load does from one round to the next.
-    QList<double> paired;
+    QList<double> paired, pairedPlain;
     for (qsizetype i = 0; i < std::min(time[0].size(), time[1].size()); ++i)
         paired << time[1][i] / time[0][i];
+    for (qsizetype i = 0; i < std::min(time[5].size(), time[1].size()); ++i)
+        pairedPlain << time[1][i] / time[5][i];
+    const double t5 = median(time[5]), m5 = median(peak[5]);
     std::printf("start-up to the first exposed frame, median of %d:\n", rounds);
+    std::printf(
+        "  the same window with plain Qt widgets %.0f ms, prize draw %.0f ms, ratio %.2f; median of the "
+        "rounds'\n"
+        "  ratios %.2f (goal <= 1.0: %s)\n",
+        t5, t1, t1 / t5, median(pairedPlain), verdict(median(pairedPlain) <= 1.0));
     std::printf(
         "  bare window %.0f ms, prize draw %.0f ms, ratio %.2f; median of the rounds' ratios %.2f\n"
         "  (goal <= 1.3)\n",
@@ -333,6 +473,9 @@ int startup(int rounds) {
         "  bare window %.0f ms, prize draw %.0f ms, ratio %.2f\n",
         c0, c1, c1 / c0);
     std::printf("peak memory (VmHWM), median of %d:\n", rounds);
+    std::printf(
+        "  the same window with plain Qt widgets %.1f MB, prize draw %.1f MB, ratio %.2f (goal <= 1.0: %s)\n",
+        m5, m1, m1 / m5, verdict(m1 <= m5));
     std::printf("  bare window %.1f MB, prize draw %.1f MB, ratio %.2f (goal <= 1.35)\n", m0, m1, m1 / m0);
     std::printf("  for context, a bare window with one Chinese label: %.1f MB, ratio %.2f\n", m2, m2 / m0);
     return 0;
@@ -340,11 +483,13 @@ int startup(int rounds) {
 
 int roll(const QString& serverPid, int rounds, bool full) {
     const QString suffix = full ? QStringLiteral("-full") : QString();
-    QList<double> ticks[2], cpu[2], server[2], frames[2];
+    // A bare 1 ms timer that paints nothing, the prize draw, and a plain label shown a new number each tick.
+    const QString children[] = {QStringLiteral("roll-bare"), QStringLiteral("roll-program"),
+                                QStringLiteral("roll-plain")};
+    QList<double> ticks[3], cpu[3], server[3], frames[3];
     for (int round = 0; round < rounds; ++round) {
-        for (int which = 0; which < 2; ++which) {
-            const ChildRun run = runChild(
-                (which ? QStringLiteral("roll-program") : QStringLiteral("roll-bare")) + suffix, serverPid);
+        for (int which = 0; which < 3; ++which) {
+            const ChildRun run = runChild(children[which] + suffix, serverPid);
             const qsizetype start = run.lines.indexOf("rolling");
             qsizetype done = -1;
             for (qsizetype i = 0; i < run.lines.size(); ++i)
@@ -357,7 +502,7 @@ int roll(const QString& serverPid, int rounds, bool full) {
                 std::fprintf(stderr,
                              "FAIL: a window in full screen does not cover the screen (%s): is there a "
                              "window manager?\n",
-                             which ? "the prize draw" : "the bare window");
+                             qPrintable(children[which]));
                 return 1;
             }
             const QList<QByteArray> f = run.lines[done].split(' ');
@@ -379,10 +524,17 @@ int roll(const QString& serverPid, int rounds, bool full) {
              : "");
     std::printf("  ticks per second: bare 1 ms timer %.0f, prize draw %.0f, ratio %.2f (goal >= 0.95)\n", t0,
                 t1, t1 / t0);
-    std::printf("  CPU of the program: bare %.1f %%, prize draw %.1f %%, ratio %.2f (goal <= 3)\n", c0, c1,
-                c1 / c0);
-    std::printf("  CPU of the X server: bare %.1f %%, prize draw %.1f %%\n", x0, x1);
-    std::printf("  frames of the number painted per second: %.0f (goal >= 50)\n", median(frames[1]));
+    const double c2 = median(cpu[2]), x2 = median(server[2]);
+    std::printf("  CPU of the program: plain label %.1f %%, prize draw %.1f %%, ratio %.2f (goal <= 1: %s)\n",
+                c2, c1, c1 / c2, verdict(c1 <= c2));
+    std::printf(
+        "  CPU of the X server: plain label %.1f %%, prize draw %.1f %%, ratio %.2f (goal <= 1: %s)\n", x2,
+        x1, x1 / x2, verdict(x1 <= x2));
+    std::printf("  for context, a bare 1 ms timer painting nothing: program %.1f %%, X server %.1f %%\n", c0,
+                x0);
+    std::printf(
+        "  frames of the number painted per second: prize draw %.0f (goal >= 55: %s), plain label %.0f\n",
+        median(frames[1]), verdict(median(frames[1]) >= 55), median(frames[2]));
     return 0;
 }
 
