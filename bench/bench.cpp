@@ -34,6 +34,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMap>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -117,6 +119,61 @@ private:
     QWidget* m_window;
     std::function<void()> m_onFirst;
     bool m_exposed = false;
+};
+
+// The start of a program that may find a journal to resume, as the operator meets it: its first frame, the
+// question to resume shown (and answered Yes, as the operator would), and the list on the window restored.
+class ResumeWatcher final : public QObject {
+public:
+    explicit ResumeWatcher(ui::MainWindow& window)
+        : m_window(window), m_list(*window.findChild<QListView*>(QStringLiteral("列表框1"))) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(object)) m_box = box;
+        if (event->type() != QEvent::Expose && event->type() != QEvent::Paint) return false;
+        if (event->type() == QEvent::Expose && object == m_window.windowHandle() && !m_exposed &&
+            m_window.windowHandle()->isExposed()) {
+            m_exposed = true;
+            QTimer::singleShot(0, this, [this] {
+                say("exposed");
+                // A fresh start asks nothing: it ends here.
+                QTimer::singleShot(1000, qApp, [this] {
+                    if (!m_box) QCoreApplication::exit(0);
+                });
+            });
+        } else if (event->type() == QEvent::Expose && m_box && object == m_box->windowHandle() && !m_asked &&
+                   m_box->windowHandle()->isExposed()) {
+            m_asked = true;
+            QTimer::singleShot(0, this, [this] {
+                say("question");
+                say("answered");
+                m_answered = true;
+                m_box->button(QMessageBox::Yes)->click();
+            });
+        } else if (event->type() == QEvent::Paint && m_answered && !m_restored &&
+                   object == m_list.viewport()) {
+            m_restored = true;
+            QTimer::singleShot(0, this, [this] {
+                say("restored");
+                // The newest line in sight, where a resumed list is longer than its box.
+                const QModelIndex newest = m_list.model()->index(m_list.model()->rowCount() - 1, 0);
+                say(m_list.viewport()->rect().intersects(m_list.visualRect(newest)) ? "newest 1"
+                                                                                    : "newest 0");
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    ui::MainWindow& m_window;
+    QListView& m_list;
+    QPointer<QMessageBox> m_box;
+    bool m_exposed = false, m_asked = false, m_answered = false, m_restored = false;
 };
 
 // Message boxes answered Yes at once: the question to resume, in the benchmark of resuming.
@@ -239,8 +296,6 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
     const bool full = what.endsWith(QLatin1String("-full"));
     std::unique_ptr<ui::Program> real;
     std::unique_ptr<QWidget> bare;
-    YesDialogs yes;
-    std::unique_ptr<ui::MainWindow> resuming;
     QWidget* window = nullptr;
     if (what.startsWith(QLatin1String("startup-event"))) {
         // The program as main() starts it with an event file: loaded, then the window.
@@ -249,10 +304,11 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
         say("phase event");
         real = std::make_unique<ui::Program>(std::get<draw::Event>(std::move(loaded)));
         window = &real->window();
-    } else if (what.startsWith(QLatin1String("startup-journal"))) {
-        ui::installFonts();
-        resuming = std::make_unique<ui::MainWindow>(ui::MainWindow::Services{&yes, nullptr, nullptr});
-        window = resuming.get();
+    } else if (what == QLatin1String("resume-event")) {
+        // The program with an event file, in a data folder that may hold a journal to resume.
+        real = std::make_unique<ui::Program>(std::get<draw::Event>(draw::loadEventFile(journals)));
+        ResumeWatcher watcher(real->window());
+        return real->run();
     } else if (program) {
         ui::installFonts();
         say("phase fonts");
@@ -315,10 +371,7 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
         window->showFullScreen();
     else
         window->show();
-    if (frame) {
-        if (resuming) resuming->openJournal(journals);
-        return QApplication::exec();
-    }
+    if (frame) return QApplication::exec();
 
     // Rolling: the program's own draw button, or a bare 1 ms timer doing nothing.
     QTimer bareTimer;
@@ -375,9 +428,12 @@ struct ChildRun {
     QList<double> serverCpu;
 };
 
-ChildRun runChild(const QString& what, const QString& serverPid, const QString& journals = {}) {
+ChildRun runChild(const QString& what, const QString& serverPid, const QString& journals = {},
+                  const QProcessEnvironment& environment = {}) {
     ChildRun run;
     QProcess process;
+    if (!environment.isEmpty()) process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);  // a child's complaints are seen
     QElapsedTimer clock;
     clock.start();
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), what, journals});
@@ -573,35 +629,71 @@ int stop(int events) {
     return 0;
 }
 
-// Start-up to the first frame with a journal of a whole event to resume, and with an empty folder.
+// An event file of so many participants, with a participants file beside it.
+QString eventOf(const QString& folder, int participants, int winners = 59) {
+    QDir().mkpath(folder);
+    QFile csv(folder + QStringLiteral("/staff.csv"));
+    csv.open(QIODevice::WriteOnly);
+    csv.write("工号,姓名\r\n");
+    for (int i = 0; i < participants; ++i)
+        csv.write(QByteArray::number(i).rightJustified(6, '0') + ",职工\r\n");
+    QFile toml(folder + QStringLiteral("/event.toml"));
+    toml.open(QIODevice::WriteOnly);
+    toml.write("organisation = \"X\"\nparticipants = \"staff.csv\"\n[[prizes]]\nname = \"纪念奖\"\ncount = " +
+               QByteArray::number(winners) + '\n');
+    return toml.fileName();
+}
+
+// Start-up with the journal of 5,000 stops to resume, as the operator meets it: to the question, and from Yes
+// to the window restored; beside a fresh start of the same event, each in a data folder of its own.
 int resume(int rounds) {
+    constexpr int kStops = 5000;
     QTemporaryDir disk(QDir::currentPath() + QStringLiteral("/bench-journal-XXXXXX"));
-    const QString empty = disk.filePath(QStringLiteral("empty"));
-    const QString full = disk.filePath(QStringLiteral("full"));
+    const QString eventFile = eventOf(disk.filePath(QStringLiteral("event")), 6000, kStops);
+    const draw::Event event = std::get<draw::Event>(draw::loadEventFile(eventFile));
+    const QString data[] = {disk.filePath(QStringLiteral("fresh")), disk.filePath(QStringLiteral("resumed"))};
     {
-        // A whole event, drawn by the engine and journaled, as a run that died after its last stop leaves it.
+        // As a run that died after its last stop leaves it: written at once, not a line synced at a time.
+        const QString folder = data[1] + QStringLiteral("/prize-draw/journals");
+        records::makeJournalFolder(folder);
+        QFile journal(folder + QStringLiteral("/2026-12-18_19-30-00.journal"));
+        journal.open(QIODevice::WriteOnly);
+        QByteArray bytes = records::journalHeader(QDateTime::currentDateTime(), event.identity());
         platform::ReseededRandom random;
-        draw::Draw draw(draw::Event::builtIn(), random);
-        records::Journal journal(full, draw.event().identity(), QDateTime::currentDateTime());
-        for (int position = 1; position <= 60; ++position) {
+        draw::Draw draw(event, random);
+        for (int position = 1; position <= kStops; ++position) {
             draw.click();
             draw.tick();
-            journal.record(std::get<draw::Stop>(draw.click()));
-            if (position % 20 == 0) journal.record(records::Cleared{});
+            const draw::Stop stop = std::get<draw::Stop>(draw.click());
+            const QByteArray previous = bytes.mid(bytes.lastIndexOf('\n', bytes.size() - 2) + 1, 8);
+            bytes += records::journalLine(stop, previous);
         }
+        journal.write(bytes);
     }
-    QList<double> time[2];
+    QList<double> fresh, question, restored;
+    int newest = 0;
     for (int round = 0; round < rounds; ++round) {
         for (int which = 0; which < 2; ++which) {
-            const ChildRun run = runChild(QStringLiteral("startup-journal"), {}, which ? full : empty);
-            for (int i = 0; i < run.lines.size(); ++i)
-                if (run.lines[i] == "exposed") time[which] << run.at[i];
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), data[which]);
+            const ChildRun run = runChild(QStringLiteral("resume-event"), {}, eventFile, environment);
+            qint64 answered = -1;
+            for (int i = 0; i < run.lines.size(); ++i) {
+                if (run.lines[i] == "exposed" && which == 0) fresh << run.at[i];
+                if (run.lines[i] == "question") question << run.at[i];
+                if (run.lines[i] == "answered") answered = run.at[i];
+                if (run.lines[i] == "restored" && answered >= 0) restored << run.at[i] - answered;
+                if (run.lines[i] == "newest 1") ++newest;
+            }
         }
     }
-    std::printf("start-up to the first exposed frame, median of %d:\n", rounds);
+    std::printf("resuming an event of %d stops, median of %d:\n", kStops, rounds);
+    const double f = median(fresh), q = median(question), r = median(restored);
     std::printf(
-        "  no journal to resume %.0f ms, a whole event's journal resumed %.0f ms, %+.0f ms (goal: a few)\n",
-        median(time[0]), median(time[1]), median(time[1]) - median(time[0]));
+        "  a fresh start to its first frame %.0f ms; with the journal, to the question %.0f ms, ratio %.2f\n"
+        "  (goal <= 1.2: %s); from Yes to the window restored %.0f ms; the list shows its newest line\n"
+        "  after %d of %d resumes\n",
+        f, q, q / f, verdict(q / f <= 1.2), r, newest, int(restored.size()));
     return 0;
 }
 
@@ -619,21 +711,6 @@ int pick() {
     const double each = clock.nsecsElapsed() / 1e3 / picks;
     std::printf("a re-seed and a pick: %.2f us (goal <= 2 us; checksum %d)\n", each, sum % 7);
     return 0;
-}
-
-// An event file of so many participants, with a participants file beside it.
-QString eventOf(const QString& folder, int participants) {
-    QDir().mkpath(folder);
-    QFile csv(folder + QStringLiteral("/staff.csv"));
-    csv.open(QIODevice::WriteOnly);
-    csv.write("工号,姓名\r\n");
-    for (int i = 0; i < participants; ++i)
-        csv.write(QByteArray::number(i).rightJustified(6, '0') + ",职工\r\n");
-    QFile toml(folder + QStringLiteral("/event.toml"));
-    toml.open(QIODevice::WriteOnly);
-    toml.write(
-        "organisation = \"X\"\nparticipants = \"staff.csv\"\n[[prizes]]\nname = \"纪念奖\"\ncount = 59\n");
-    return toml.fileName();
 }
 
 // Start-up and a stop, with 100 and with 100,000 participants.

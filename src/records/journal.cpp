@@ -45,7 +45,12 @@ QByteArray escaped(const QString& field) {
     return out;
 }
 
-std::optional<QString> unescaped(const QByteArray& field) {
+std::optional<QString> unescaped(QByteArrayView field) {
+    // Most fields escape nothing: decoded where they lie.
+    if (!field.contains('\\')) {
+        if (!field.isValidUtf8()) return std::nullopt;
+        return QString::fromUtf8(field);
+    }
     QByteArray out;
     for (qsizetype i = 0; i < field.size(); ++i) {
         if (field[i] != '\\') {
@@ -85,19 +90,46 @@ QByteArray line(const QStringList& fields, const QByteArray& previous = {}) {
     return checksum(payload, previous) + ' ' + payload + '\n';
 }
 
-// The fields of one line whose checksum holds, linked to the line before; nothing if it does not.
-std::optional<QStringList> fields(const QByteArray& text, const QByteArray& previous) {
-    if (text.size() < kChecksumLength + 1 || text[kChecksumLength] != ' ') return std::nullopt;
-    const QByteArray payload = text.mid(kChecksumLength + 1);
-    if (checksum(payload, previous) != text.left(kChecksumLength)) return std::nullopt;
-    QStringList out;
-    for (const QByteArray& field : payload.split(kSeparator)) {
-        const auto value = unescaped(field);
-        if (!value) return std::nullopt;
-        out << *value;
+// Checks the lines of a journal as it is read: one hash for them all, and each line's fields taken where they
+// lie in the file, as a journal of thousands of stops is read at every start.
+class LineReader {
+public:
+    // The fields of one line whose checksum holds, linked to the line before; nothing if it does not.
+    std::optional<QStringList> fields(QByteArrayView text, QByteArrayView previous) {
+        if (text.size() < kChecksumLength + 1 || text[kChecksumLength] != ' ') return std::nullopt;
+        const QByteArrayView payload = text.sliced(kChecksumLength + 1);
+        m_hash.reset();
+        if (!previous.isEmpty()) {
+            m_hash.addData(previous);
+            m_hash.addData(" ");
+        }
+        m_hash.addData(payload);
+        if (!startsAsHex(m_hash.resultView(), text.first(kChecksumLength))) return std::nullopt;
+        QStringList out;
+        out.reserve(payload.count(kSeparator) + 1);
+        for (qsizetype from = 0;;) {
+            const qsizetype end = payload.indexOf(kSeparator, from);
+            const auto value = unescaped(payload.sliced(from, (end < 0 ? payload.size() : end) - from));
+            if (!value) return std::nullopt;
+            out << *value;
+            if (end < 0) return out;
+            from = end + 1;
+        }
     }
-    return out;
-}
+
+private:
+    // Whether hex, in small letters, spells the first bytes of digest.
+    static bool startsAsHex(QByteArrayView digest, QByteArrayView hex) {
+        constexpr char kDigits[] = "0123456789abcdef";
+        for (qsizetype i = 0; i < hex.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(digest[i / 2]);
+            if (hex[i] != kDigits[i % 2 == 0 ? byte >> 4 : byte & 0xF]) return false;
+        }
+        return true;
+    }
+
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+};
 
 using Verdict = JournalContents::Verdict;
 
@@ -113,7 +145,7 @@ bool take(const QStringList& f, JournalContents& contents) {
         if (f.size() == 5 && !f.at(4).isEmpty()) {
             const qint64 ms = f.at(4).toLongLong(&number);
             if (!number) return false;
-            at = QDateTime::fromMSecsSinceEpoch(ms);
+            at = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
         }
         const bool closing = kind == QLatin1String("end");
         contents.entries << draw::Stop{position, f.at(2), f.at(3), closing, at};
@@ -127,7 +159,8 @@ bool take(const QStringList& f, JournalContents& contents) {
         const int together = int(f.size()) - 4;
         for (int j = 0; j < together; ++j)
             contents.entries << draw::Stop{
-                position + j, f.at(2), f.at(4 + j), false, QDateTime::fromMSecsSinceEpoch(ms), together};
+                position + j, f.at(2), f.at(4 + j), false, QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC),
+                together};
         contents.winners += together;
     } else if (kind == QLatin1String("void") && f.size() == 4) {
         bool number = false;
@@ -135,7 +168,7 @@ bool take(const QStringList& f, JournalContents& contents) {
         const qint64 ms = f.at(3).toLongLong();
         if (!number || position < 1) return false;
         contents.entries << draw::Voided{
-            position, f.at(2), f.at(3).isEmpty() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms)};
+            position, f.at(2), f.at(3).isEmpty() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)};
         contents.winners -= 1;
     } else if (kind == QLatin1String("seed") && f.size() == 2 && contents.seed.isEmpty()) {
         contents.seed = QByteArray::fromHex(f.at(1).toLatin1());
@@ -215,15 +248,18 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
     if (file.error() != QFileDevice::NoError) return contents;
 
     // Lines that end in a line break are whole; what follows the last one is a record cut short.
-    QList<QByteArray> lines = bytes.split('\n');
-    lines.removeLast();
+    QList<QByteArrayView> lines;
+    for (qsizetype from = 0, end; (end = bytes.indexOf('\n', from)) >= 0; from = end + 1)
+        lines << QByteArrayView(bytes).sliced(from, end - from);
+    LineReader reader;
     qint64 offset = 0;
     bool otherEvent = false;
     bool chained = false;
-    QByteArray previous;  // the checksum the next line links to
+    QByteArrayView previous;  // the checksum the next line links to
+    QByteArrayView trusted;   // the checksum of the last trusted line, where the journal is chained
     for (int i = 0; i < lines.size(); ++i) {
-        const auto f = fields(lines.at(i), i > 0 && chained ? previous : QByteArray());
-        previous = lines.at(i).left(kChecksumLength);
+        const auto f = reader.fields(lines.at(i), i > 0 && chained ? previous : QByteArrayView());
+        previous = lines.at(i).first(std::min<qsizetype>(kChecksumLength, lines.at(i).size()));
         const bool last = i == lines.size() - 1 && offset + lines.at(i).size() + 1 == bytes.size();
         if (i == 0) {
             if (!f) {
@@ -257,13 +293,15 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
             if (!contents.intactBefore) contents.entries.clear();
             contents.verdict = Verdict::Damaged;
             contents.damagedLine = i + 1;
+            contents.lastChecksum = trusted.toByteArray();
             return contents;
         }
         if (i > 0) ++contents.records;
         offset += lines.at(i).size() + 1;
         contents.trustedBytes = offset;
-        if (chained) contents.lastChecksum = previous;
+        if (chained) trusted = previous;
     }
+    contents.lastChecksum = trusted.toByteArray();
     if (contents.trustedBytes == 0) contents.verdict = Verdict::Empty;
     if (otherEvent) {
         contents.finished = contents.verdict == Verdict::Finished;

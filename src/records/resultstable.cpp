@@ -181,7 +181,8 @@ ResultsTable resultsTable(const QList<Entry>& entries, const draw::Event& event)
         other.resize(event.otherColumns.size());
         table.rows << (QStringList{QString::number(stop->position), stop->prize, stop->number,
                                    event.nameOf(stop->number)}
-                       << other << (stop->at.isValid() ? stop->at.toString(kTimeFormat) : QString())
+                       << other
+                       << (stop->at.isValid() ? stop->at.toLocalTime().toString(kTimeFormat) : QString())
                        << QString());
         ++shown;
     }
