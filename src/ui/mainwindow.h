@@ -125,7 +125,8 @@ public:
 
     // Journals the event in folder from here on. First tells the operator of every journal there that was set
     // aside, and offers to resume the event that the last run left unfinished.
-    void openJournal(const QString& folder);
+    // The unfinished journals there, where they were read already (see Session::openJournal).
+    void openJournal(const QString& folder, std::optional<QList<records::JournalFolder::Found>> read = {});
     const records::Journal* journal() const { return m_session->journal(); }
 
 signals:
