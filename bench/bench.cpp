@@ -5,6 +5,7 @@
 //                                          ticks, CPU and frames painted over 3 s of rolling; "full" in full
 //                                          screen, the bare window too
 //   bench-prize-draw stop [events]         what the journal adds to a stop, median and worst
+//   bench-prize-draw stop-x [stops]        a stop as the X server sees it, from the click to its frame drawn
 //   bench-prize-draw resume [rounds]       start-up with a whole event's journal to resume, and without
 //   bench-prize-draw participants [rounds] start-up and a stop with 100 and with 100,000 participants
 //   bench-prize-draw scale [rounds]        start-up and peak memory from 1,000 to 1,000,000 participants
@@ -26,6 +27,9 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,6 +46,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -278,6 +283,79 @@ std::unique_ptr<QWidget> plainWindow() {
     return window;
 }
 
+// Counts the paints of the number that follow each stop: a stop is the release on the draw button that ends a
+// roll, and the count is told at the next release.
+class StopPaints final : public QObject {
+public:
+    StopPaints(QWidget& button, QWidget& number, std::function<bool()> rolling)
+        : m_button(button), m_number(number), m_rolling(std::move(rolling)) {
+        button.installEventFilter(this);
+        number.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object == &m_button && event->type() == QEvent::MouseButtonRelease) {
+            if (m_counting) say("paints " + QByteArray::number(m_paints));
+            m_counting = m_rolling();
+            m_paints = 0;
+        } else if (object == &m_number && event->type() == QEvent::Paint && m_counting) {
+            ++m_paints;
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_button;
+    QWidget& m_number;
+    std::function<bool()> m_rolling;
+    bool m_counting = false;
+    int m_paints = 0;
+};
+
+// A window for the X server's view of a stop: the program with an event file, or a bare window whose button
+// puts a new number on a label. Once its first frame is on the screen it tells its X window and where its
+// button is, then takes clicks until it is killed.
+int stopwatch(bool program, const QString& eventFile) {
+    std::unique_ptr<ui::Program> real;
+    std::unique_ptr<QWidget> bare;
+    QWidget* window = nullptr;
+    QPushButton* button = nullptr;
+    std::unique_ptr<StopPaints> paints;
+    if (program) {
+        QCoreApplication::setApplicationName(QStringLiteral("prize-draw"));  // names the journals' folder
+        real = std::make_unique<ui::Program>(std::get<draw::Event>(draw::loadEventFile(eventFile)));
+        window = &real->window();
+        button = window->findChild<QPushButton*>(QStringLiteral("按钮1"));
+        paints = std::make_unique<StopPaints>(
+            *button, *window->findChild<QWidget*>(QStringLiteral("标签1")),
+            [&real] { return real->window().draw().phase() == draw::Draw::Phase::Rolling; });
+    } else {
+        bare = std::make_unique<QWidget>();
+        bare->setFixedSize(ui::kWindowSize);
+        button = new QPushButton(QStringLiteral("wad"), bare.get());
+        button->setGeometry(designPlace(u"按钮1"));
+        auto* label = new QLabel(QStringLiteral("0000"), bare.get());
+        label->setGeometry(designPlace(u"标签1"));
+        QFont font(QStringLiteral("微软雅黑"));
+        font.setPixelSize(160);
+        label->setFont(font);
+        QObject::connect(button, &QPushButton::clicked, label, [label] {
+            label->setText(
+                QString::number(QRandomGenerator::global()->bounded(10000)).rightJustified(4, u'0'));
+        });
+        window = bare.get();
+    }
+    FirstFrame frame(window, [window, button] {
+        const QPoint centre = button->mapToGlobal(button->rect().center());
+        say("window " + QByteArray::number(window->winId()) + ' ' + QByteArray::number(centre.x()) + ' ' +
+            QByteArray::number(centre.y()));
+    });
+    if (real) return real->run();
+    window->show();
+    return QApplication::exec();
+}
+
 // The child: one window, bare or the program's, measured from inside.
 int child(int& argc, char** argv, const QString& what, const QString& journals) {
     // The phases of start-up are told as they end; the parent notes when it hears of each.
@@ -304,6 +382,8 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
         say("phase event");
         real = std::make_unique<ui::Program>(std::get<draw::Event>(std::move(loaded)));
         window = &real->window();
+    } else if (what.startsWith(QLatin1String("stopwatch"))) {
+        return stopwatch(what == QLatin1String("stopwatch-program"), journals);
     } else if (what == QLatin1String("resume-event")) {
         // The program with an event file, in a data folder that may hold a journal to resume.
         real = std::make_unique<ui::Program>(std::get<draw::Event>(draw::loadEventFile(journals)));
@@ -713,6 +793,114 @@ int pick() {
     return 0;
 }
 
+// Stops as the X server sees them, the program's and a bare window's: from the click sent (XTest) to the last
+// drawing of the frame that shows the result (Damage), the program's journal on the disk it runs from.
+int stopAtServer(int stops) {
+    QTemporaryDir disk(QDir::currentPath() + QStringLiteral("/bench-journal-XXXXXX"));
+    const QString eventFile = eventOf(disk.filePath(QStringLiteral("event")), stops + 100, stops);
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x)) {
+        std::fprintf(stderr, "no X server\n");
+        return 1;
+    }
+    std::free(xcb_damage_query_version_reply(x, xcb_damage_query_version(x, 1, 1), nullptr));
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(x, &xcb_damage_id);
+    if (!damage || !damage->present) {
+        std::fprintf(stderr, "the X server has no Damage extension\n");
+        return 1;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    QElapsedTimer clock;
+    clock.start();
+    const auto now = [&clock] { return clock.nsecsElapsed() / 1000; };  // microseconds
+    // When the last drawing after since came, once none has come for quiet milliseconds; -1 if none.
+    const auto lastDrawing = [&](qint64 since, int quiet) {
+        qint64 last = -1;
+        while (now() - std::max(since, last) < quiet * 1000) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(x)) {
+                if ((event->response_type & 0x7F) == damage->first_event + XCB_DAMAGE_NOTIFY) last = now();
+                std::free(event);
+            }
+            QThread::usleep(100);
+        }
+        return last;
+    };
+
+    const char* names[] = {"a bare window", "the prize draw"};
+    QList<double> latency[2];
+    QList<int> paints;
+    for (int which = 0; which < 2; ++which) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), disk.filePath(QString::number(which)));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--child"),
+             which ? QStringLiteral("stopwatch-program") : QStringLiteral("stopwatch-bare"), eventFile});
+        QList<QByteArray> told;
+        while (told.isEmpty() && child.waitForReadyRead(10000)) {
+            while (child.canReadLine()) {
+                const QByteArray line = child.readLine().trimmed();
+                if (line.startsWith("window ")) told = line.split(' ');
+            }
+        }
+        if (told.size() != 4) {
+            std::fprintf(stderr, "%s did not come up\n", names[which]);
+            return 1;
+        }
+        const xcb_window_t window = told[1].toUInt();
+        xcb_damage_create(x, xcb_generate_id(x), window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        const auto click = [&] {
+            xcb_test_fake_input(x, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, told[2].toShort(),
+                                told[3].toShort(), 0);
+            xcb_test_fake_input(x, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_test_fake_input(x, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_flush(x);
+        };
+        lastDrawing(now(), 300);
+        for (int stop = 0; stop < stops; ++stop) {
+            click();  // the roll starts
+            QThread::msleep(120);
+            lastDrawing(now(), 5);  // just after a frame of the roll
+            const qint64 sent = now();
+            click();  // and stops
+            const qint64 drawn = lastDrawing(sent, 60);
+            latency[which] << (drawn < 0 ? 1e9 : (drawn - sent) / 1000.0);
+        }
+        click();  // a last roll tells the last stop's paints
+        QThread::msleep(100);
+        while (child.waitForReadyRead(200) || child.canReadLine()) {
+            while (child.canReadLine()) {
+                const QByteArray line = child.readLine().trimmed();
+                if (line.startsWith("paints ") && which == 1) paints << line.mid(7).toInt();
+            }
+            if (!child.canReadLine() && !child.waitForReadyRead(200)) break;
+        }
+        child.kill();
+        child.waitForFinished();
+    }
+    xcb_disconnect(x);
+    const auto worst = [](const QList<double>& values) {
+        return *std::max_element(values.begin(), values.end());
+    };
+    const double bare = median(latency[0]), program = median(latency[1]);
+    const bool once = std::all_of(paints.begin(), paints.end(), [](int n) { return n == 1; });
+    std::printf(
+        "a stop as the X server sees it, from the click to the last drawing of its frame, %d stops:\n",
+        stops);
+    std::printf("  bare window: median %.2f ms, worst %.2f ms\n", bare, worst(latency[0]));
+    std::printf(
+        "  prize draw, journal on %s: median %.2f ms, ratio %.2f (goal <= 2: %s); first %.2f ms,\n"
+        "  worst %.2f ms (goal: every one <= 16 ms: %s)\n",
+        qPrintable(disk.path()), program, program / bare, verdict(program / bare <= 2), latency[1].value(0),
+        worst(latency[1]), verdict(worst(latency[1]) <= 16));
+    std::printf("  the number painted once at each of %d stops told: %s\n", int(paints.size()),
+                verdict(once && paints.size() >= stops - 1));
+    return 0;
+}
+
 // Start-up and a stop, with 100 and with 100,000 participants.
 int participants(int rounds) {
     QTemporaryDir disk(QDir::currentPath() + QStringLiteral("/bench-event-XXXXXX"));
@@ -818,6 +1006,10 @@ int main(int argc, char* argv[]) {
         ui::installFonts();
         return participants(args.value(1, QStringLiteral("7")).toInt());
     }
+    if (args.value(0) == QLatin1String("stop-x")) {
+        QCoreApplication app(argc, argv);
+        return stopAtServer(args.value(1, QStringLiteral("200")).toInt());
+    }
     if (args.value(0) == QLatin1String("stop")) {
         QApplication app(argc, argv);
         ui::installFonts();
@@ -838,6 +1030,6 @@ int main(int argc, char* argv[]) {
                     args.value(3) == QLatin1String("full"));
     std::fprintf(stderr,
                  "usage: bench-prize-draw startup [rounds] | roll <X server pid> [rounds] | stop [events] | "
-                 "resume [rounds] | participants [rounds] | scale [rounds] | pick\n");
+                 "stop-x [stops] | resume [rounds] | participants [rounds] | scale [rounds] | pick\n");
     return 2;
 }

@@ -14,6 +14,7 @@ export DISPLAY=$display QT_QPA_PLATFORM=xcb
 dbus-run-session -- build/default/bench/bench-prize-draw startup 21
 build/default/bench/bench-prize-draw roll "$server" 3
 build/default/bench/bench-prize-draw stop 20
+build/default/bench/bench-prize-draw stop-x 200
 build/default/bench/bench-prize-draw resume 11
 build/default/bench/bench-prize-draw participants 7
 build/default/bench/bench-prize-draw pick

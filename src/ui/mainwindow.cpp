@@ -138,7 +138,7 @@ MainWindow::MainWindow(Services services, draw::Event event) {
     m_session =
         std::make_unique<session::Session>(std::move(event), *m_dialogs, files, random,
                                            control<FileDialogControl>(*this, u"通用对话框1")->settings);
-    auto* list = control<QListView>(*this, u"列表框1");
+    auto* list = m_list = control<QListView>(*this, u"列表框1");
     list->setModel(&m_session->winnerList());
     // The newest winner stays in sight as the list grows past the box, and when a resumed event brings its
     // list back; queued, so that the view has laid out the new lines first.
@@ -411,13 +411,16 @@ void MainWindow::drawClicked() {
         m_number->setRolling(false);
         m_drawButton->setText(kStoppedCaption);
         m_drawButton->setAccessibleName(kStoppedCaption);
-        if (!stop->closing) m_number->showNumber(stop->number);  // the number frozen is the one recorded
-        if (!stop->closing) showName(m_session->event().nameOf(stop->number));
         if (m_redrawButton) m_redrawButton->setEnabled(m_session->draw().canVoid());
-        if (!stop->closing)
+        if (!stop->closing) {
+            showName(m_session->event().nameOf(stop->number));
             announce(stop->prize + QStringLiteral("：") +
                      records::shownLines(*stop, m_session->event().nameOf(stop->number)).constLast());
-        if (stop->closing) m_number->showNumber(kEndNumber);
+        }
+        // The frozen number is painted at once, and the name, the list's new lines and the rest with it, in
+        // one frame: the number the audience sees is the one recorded.
+        m_list->scrollToBottom();
+        m_number->showNumber(stop->closing ? kEndNumber : stop->number);
         warnIfJournalFailed();
         if (stop->closing) endEvent();
     } else if (const auto* stops = std::get_if<draw::Stops>(&outcome)) {

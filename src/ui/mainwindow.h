@@ -18,6 +18,7 @@
 
 class BlackScreen;
 class QLabel;
+class QListView;
 class QPushButton;
 class QTimer;
 class RollingLabel;
@@ -172,6 +173,7 @@ private:
     platform::Dialogs* m_dialogs = nullptr;
     std::unique_ptr<session::Session> m_session;
     RollingLabel* m_number;
+    QListView* m_list;
     QLabel* m_prize;
     QLabel* m_name = nullptr;               // events from a file with names: the winner's, large
     WinnersGrid* m_grid = nullptr;          // events with a prize of several winners a stop: theirs
