@@ -485,6 +485,7 @@ void TestDraw::stopsOfSeveralWinners() {
     const auto both = std::get<draw::Stops>(scarce.click());
     QCOMPARE(both.winners.size(), 2);
     QCOMPARE(both.winners.constLast().together, 2);
+    QVERIFY(!scarce.canVoid());  // nobody left to draw again: the event would never end
     QCOMPARE(scarce.click(), draw::Draw::Outcome(draw::Draw::Refused{}));
 }
 

@@ -59,11 +59,15 @@ public:
 
     // Voids a winner of the last stop (or of a redraw since), who is absent: the number stays out of the
     // pool, and a roll draws the same position again before the schedule goes on. Only between a stop and
-    // the next roll of the schedule; nothing otherwise, or for a number that is no such winner.
+    // the next roll of the schedule, and while the pool holds somebody to draw again for every void; nothing
+    // otherwise, or for a number that is no such winner.
     std::optional<Voided> voidWinner(const QString& number);
     // Voids the latest of them.
     std::optional<Voided> voidLast();
-    bool canVoid() const { return m_phase == Phase::Stopped && !m_voidable.isEmpty(); }
+    bool canVoid() const {
+        return m_phase == Phase::Stopped && !m_voidable.isEmpty() &&
+               m_state.numberPool.size() > m_redraws.size();
+    }
     // The winners that an absence can void now, in the order drawn; and the latest of them.
     const QList<Stop>& voidable() const { return m_voidable; }
     std::optional<Stop> lastWinner() const;
@@ -90,7 +94,6 @@ private:
     // Where the schedule stands after a stop of these winners, or a void.
     void advance(const QList<Stop>& winners);
     bool applyVoid(const Voided& voided);
-    bool replayDecided(const QList<Drawn>& drawn);
 
     Event m_event;
     platform::Random& m_random;
