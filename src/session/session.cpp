@@ -188,8 +188,7 @@ void Session::prepareJournal() {
     if (m_journal) noteWrite(m_journal->prepare());
 }
 
-JournalsFound Session::openJournal(const QString& folder,
-                                   std::optional<QList<records::JournalFolder::Found>> read) {
+JournalsFound Session::openJournal(const QString& folder) {
     m_folder = folder;
     const records::JournalFolder journals(folder);
     JournalsFound found;
@@ -198,9 +197,7 @@ JournalsFound Session::openJournal(const QString& folder,
         startAfresh();
         return found;
     }
-    QList<records::JournalFolder::Found> unfinished =
-        read ? std::move(*read) : journals.unfinished(m_identity);
-    for (auto& [path, contents] : unfinished) {
+    for (auto& [path, contents] : journals.unfinished(m_identity)) {
         // A run that was killed before it recorded anything left its journal's header alone: nothing to
         // resume or tell of, of this event or another.
         if ((contents.verdict == Verdict::Unfinished || contents.verdict == Verdict::OtherEvent) &&

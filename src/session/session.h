@@ -11,7 +11,6 @@
 
 #include "draw/draw.h"
 #include "records/journal.h"
-#include "records/journalfolder.h"
 #include "records/winnerlist.h"
 #include "winnerlistcommands.h"
 
@@ -137,10 +136,7 @@ public:
     // Looks through the journal folder, sets aside what cannot be trusted, and journals the event there from
     // now on: in the offered journal after resume(), in a new one after startAfresh() (or when nothing is
     // offered, at once).
-    // The unfinished journals, where given, are the folder's as JournalFolder::unfinished() read them for
-    // this event (ahead, on a thread of their own); otherwise they are read now.
-    JournalsFound openJournal(const QString& folder,
-                              std::optional<QList<records::JournalFolder::Found>> read = std::nullopt);
+    JournalsFound openJournal(const QString& folder);
     // Takes the offer: the draw and the list as the journal left them. The last stop or void, to show, if
     // any.
     std::optional<draw::Drawn> resume();

@@ -126,8 +126,7 @@ public:
 
     // Journals the event in folder from here on. First tells the operator of every journal there that was set
     // aside, and offers to resume the event that the last run left unfinished.
-    // The unfinished journals there, where they were read already (see Session::openJournal).
-    void openJournal(const QString& folder, std::optional<QList<records::JournalFolder::Found>> read = {});
+    void openJournal(const QString& folder);
     const records::Journal* journal() const { return m_session->journal(); }
 
 signals:

@@ -16,10 +16,6 @@ Program::Program(draw::Event event) : m_journals(records::JournalFolder::standar
     // need not wait for.
     m_lock = std::async(std::launch::async,
                         [folder = m_journals] { return records::JournalFolder(folder).lock(); });
-    // And the journals are read meanwhile, so that the question to resume a long one comes with the window.
-    m_found = std::async(std::launch::async, [folder = m_journals, event] {
-        return records::JournalFolder(folder).unfinished(event.identity());
-    });
     m_window = std::make_unique<MainWindow>(MainWindow::Services{}, std::move(event));
     QObject::connect(m_window.get(), &MainWindow::exitRequested, qApp, [] { QCoreApplication::exit(0); });
 }
@@ -56,7 +52,7 @@ int Program::run() {
         m_window->toggleFullScreen();
     else
         m_window->show();
-    m_window->openJournal(m_journals, m_found.get());
+    m_window->openJournal(m_journals);
     return QApplication::exec();
 }
 
