@@ -96,6 +96,7 @@ shot save-dialog
 for _ in 1 2 3; do
     printf '%s' "Z:${saved_dir//\//\\}\\list.txt" | xclip -selection clipboard >/dev/null 2>&1
     sleep 0.5
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || true  # the keys go to the dialog, wherever the focus was
     keys ctrl+a BackSpace ctrl+v
     sleep 0.5
     shot typed
