@@ -85,13 +85,19 @@ int child(const QString& listFile, std::uint32_t seed, bool saveFirst, const QSt
     auto* drawButton = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
     auto* number = window.findChild<QLabel*>(QStringLiteral("标签1"));
     auto* prize = window.findChild<QLabel*>(QStringLiteral("奖"));
-    QStringList winners;  // every number that won in the event, cleared or not
+    QStringList winners;               // every number that won in the event, cleared or not
+    int voids = 0, severalAtOnce = 0;  // in the record: voids, and winners of stops of several
     for (const records::Entry& entry : window.winnerList().entries()) {
-        if (const auto* stop = std::get_if<draw::Stop>(&entry); stop && !stop->closing)
+        if (const auto* stop = std::get_if<draw::Stop>(&entry); stop && !stop->closing) {
             winners << stop->number;
+            severalAtOnce += stop->together > 1;
+        }
+        voids += std::holds_alternative<draw::Voided>(entry);
     }
     say({{"ready", QJsonObject{{"list", array(window.winnerList().shownLines())},
                                {"winners", array(winners)},
+                               {"voids", voids},
+                               {"severalAtOnce", severalAtOnce},
                                {"pool", array(window.draw().state().numberPool)},
                                {"position", window.draw().state().drawPosition},
                                {"number", number->text()},
@@ -131,13 +137,9 @@ int child(const QString& listFile, std::uint32_t seed, bool saveFirst, const QSt
                 say({{"saving",
                       digest(fileBytes(window.winnerList().savedLines() + QStringList{closingLine}))}});
             drawButton->click();
-            if (const auto last = window.draw().lastWinner(); rolling && last && last->together > 1)
-                say({{"several", true}});
         } else if (what < 82 && redraw && redraw->isEnabled()) {
             say({{"stopping", true}});
-            const qsizetype before = window.draw().voidable().size();
             redraw->click();
-            if (window.draw().voidable().size() < before) say({{"voided", true}});
         } else if (what < 88) {
             window.findChild<QPushButton*>(QStringLiteral("清空所有记录"))->click();
         } else {
@@ -234,10 +236,6 @@ void TestCrash::killedAtRandom(const QString& eventFile, int leastKills) {
                 screen.clear();
             } else if (message.contains("saving")) {
                 contents.insert(message.value("saving").toString());
-            } else if (message.contains("voided")) {
-                ++voids;
-            } else if (message.contains("several")) {
-                ++severalAtOnce;
             }
         };
 
@@ -247,6 +245,11 @@ void TestCrash::killedAtRandom(const QString& eventFile, int leastKills) {
         QVERIFY2(ready && ready->contains("ready"), "the program did not come up");
         const QJsonObject state = ready->value("ready").toObject();
         QVERIFY2(!state.value("setAside").toBool(), qPrintable(QStringLiteral("round %1").arg(round)));
+        // What the record came back with: it only grows.
+        QVERIFY(state.value("voids").toInt() >= voids &&
+                state.value("severalAtOnce").toInt() >= severalAtOnce);
+        voids = state.value("voids").toInt();
+        severalAtOnce = state.value("severalAtOnce").toInt();
         QStringList list;
         for (const auto& line : state.value("list").toArray()) list << line.toString();
         QVERIFY2(
@@ -318,7 +321,7 @@ void TestCrash::killedAtRandom(const QString& eventFile, int leastKills) {
     }
     qInfo(
         "%d kills, %d before the end of the event, %d as a stop or void began, %d as a save began; %d voids, "
-        "%d stops of several",
+        "%d winners of stops of several in the record",
         kills, killsBeforeTheEnd, insideStops, insideSaves, voids, severalAtOnce);
     QVERIFY(killsBeforeTheEnd >= leastKills * 5 / 6 - 1 && insideStops >= 10 && insideSaves >= 10);
     if (!eventFile.isEmpty()) QVERIFY(voids >= 3 && severalAtOnce >= 3);
