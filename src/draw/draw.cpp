@@ -75,6 +75,12 @@ Draw::Outcome Draw::click() {
     return Stops{winners};
 }
 
+QList<Stop> Draw::stopsOf(const Outcome& outcome) {
+    if (const auto* stop = std::get_if<Stop>(&outcome)) return {*stop};
+    if (const auto* stops = std::get_if<Stops>(&outcome)) return stops->winners;
+    return {};
+}
+
 int Draw::stopSize(qsizetype poolSize) const {
     if (!m_redraws.isEmpty() || closingNext()) return 1;
     return int(std::min<qsizetype>(m_event.winnersAtStop(m_next), poolSize));

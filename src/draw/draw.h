@@ -40,6 +40,8 @@ public:
     };
     // A stop gives one winner (or the closing entry), or several at once.
     using Outcome = std::variant<Refused, RollStarted, Stop, Stops>;
+    // The stops of an outcome, in order: its one, or those of a stop of several; none for any other click.
+    static QList<Stop> stopsOf(const Outcome& outcome);
 
     // Where set, a stop's winner is not the last tick's pick but the one this names: the 0-based index into
     // the pool (the participants not yet drawn, in the event's order) for a position and its attempt (how

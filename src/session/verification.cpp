@@ -127,9 +127,7 @@ Verification verifyResults(const draw::Event& event, const QString& resultsFile)
                 while (voidAbsent([](const draw::Stop&) { return true; })) {
                 }
             draw.click();
-            const draw::Draw::Outcome outcome = draw.click();
-            if (const auto* stop = std::get_if<draw::Stop>(&outcome)) given << *stop;
-            if (const auto* stops = std::get_if<draw::Stops>(&outcome)) given = stops->winners;
+            given = draw::Draw::stopsOf(draw.click());
         }
         const draw::Stop stop = given.isEmpty() ? draw::Stop{} : given.takeFirst();
         if (stop.number.isEmpty() || stop.closing || QString::number(stop.position) != position)

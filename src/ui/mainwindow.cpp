@@ -403,40 +403,33 @@ void MainWindow::drawClicked() {
         m_drawButton->setText(kRollingCaption);
         m_drawButton->setAccessibleName(kRollingSpoken);
         m_notice->hide();
-    } else if (const auto* stop = std::get_if<draw::Stop>(&outcome)) {
+    } else if (const QList<draw::Stop> winners = draw::Draw::stopsOf(outcome); !winners.isEmpty()) {
         // On the disk and in the list before on the screen: the audience never sees a winner that the journal
         // lacks.
+        const draw::Stop& first = winners.constFirst();
         m_timer->stop();
-        showPrize(stop->position);
+        showPrize(first.position);
         m_number->setRolling(false);
         m_drawButton->setText(kStoppedCaption);
         m_drawButton->setAccessibleName(kStoppedCaption);
         if (m_redrawButton) m_redrawButton->setEnabled(m_session->draw().canVoid());
-        if (!stop->closing) {
-            showName(m_session->event().nameOf(stop->number));
-            announce(stop->prize + QStringLiteral("：") +
-                     records::shownLines(*stop, m_session->event().nameOf(stop->number)).constLast());
+        if (!first.closing) {
+            QStringList spoken;
+            for (const draw::Stop& winner : winners)
+                spoken << records::shownLines(winner, m_session->event().nameOf(winner.number)).constLast();
+            announce(first.prize + QStringLiteral("：") + spoken.join(QStringLiteral("，")));
         }
-        // The frozen number is painted at once, and the name, the list's new lines and the rest with it, in
-        // one frame: the number the audience sees is the one recorded.
-        m_list->scrollToBottom();
-        m_number->showNumber(stop->closing ? kEndNumber : stop->number);
+        if (winners.size() > 1) {
+            showWinners(winners);
+        } else {
+            if (!first.closing) showName(m_session->event().nameOf(first.number));
+            // The frozen number is painted at once, and the name, the list's new lines and the rest with it,
+            // in one frame: the number the audience sees is the one recorded.
+            m_list->scrollToBottom();
+            m_number->showNumber(first.closing ? kEndNumber : first.number);
+        }
         warnIfJournalFailed();
-        if (stop->closing) endEvent();
-    } else if (const auto* stops = std::get_if<draw::Stops>(&outcome)) {
-        m_timer->stop();
-        showPrize(stops->winners.constFirst().position);
-        m_number->setRolling(false);
-        m_drawButton->setText(kStoppedCaption);
-        m_drawButton->setAccessibleName(kStoppedCaption);
-        showWinners(stops->winners);
-        if (m_redrawButton) m_redrawButton->setEnabled(m_session->draw().canVoid());
-        QStringList spoken;
-        for (const draw::Stop& winner : stops->winners)
-            spoken << records::shownLines(winner, m_session->event().nameOf(winner.number)).constLast();
-        announce(stops->winners.constFirst().prize + QStringLiteral("：") +
-                 spoken.join(QStringLiteral("，")));
-        warnIfJournalFailed();
+        if (first.closing) endEvent();
     }
 }
 
