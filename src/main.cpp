@@ -37,10 +37,9 @@ int checkEvent(int argc, char* argv[]) {
     const auto& event = std::get<draw::Event>(loaded);
     out << QStringLiteral("活动文件：") << QDir::toNativeSeparators(files.first()) << Qt::endl;
     out << QStringLiteral("组织：") << event.organisation << Qt::endl;
-    out << QStringLiteral("参与者：%1 人，其中 %2 人有姓名")
-               .arg(event.participants.size())
-               .arg(std::count_if(event.names.begin(), event.names.end(),
-                                  [](const QString& name) { return !name.isEmpty(); }))
+    qsizetype named = 0;
+    for (qsizetype i = 0; i < event.participants.size(); ++i) named += !event.participants.name(i).isEmpty();
+    out << QStringLiteral("参与者：%1 人，其中 %2 人有姓名").arg(event.participants.size()).arg(named)
         << Qt::endl;
     out << QStringLiteral("奖项，按抽奖的顺序：") << Qt::endl;
     int winners = 0;

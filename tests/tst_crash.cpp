@@ -98,7 +98,7 @@ int child(const QString& listFile, std::uint32_t seed, bool saveFirst, const QSt
                                {"winners", array(winners)},
                                {"voids", voids},
                                {"severalAtOnce", severalAtOnce},
-                               {"pool", array(window.draw().state().numberPool)},
+                               {"pool", array(window.draw().pool())},
                                {"position", window.draw().state().drawPosition},
                                {"number", number->text()},
                                {"prize", prize->text()},

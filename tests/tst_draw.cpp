@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <map>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -80,6 +81,7 @@ struct Rig : WindowRig<MemoryFileSystem> {
     explicit Rig(std::uint64_t seed = 11) : WindowRig(seed) {}
 
     const draw::DrawState& state() { return window.draw().state(); }
+    QStringList pool() { return window.draw().pool(); }
     QStringList list() { return window.winnerList().shownLines(); }
     void tick(int times = 1) {
         for (int i = 0; i < times; ++i) window.tick();
@@ -122,7 +124,7 @@ double chiSquare(const std::vector<long>& counts, double expected) {
 // An event of one prize per participant, numbered "1" to "size".
 draw::Event smallEvent(int size) {
     draw::Event event;
-    for (int i = 1; i <= size; ++i) event.participants << QString::number(i);
+    for (int i = 1; i <= size; ++i) event.participants.append(QString::number(i));
     event.prizes = {{QStringLiteral("奖"), size, Qt::red, {}}};
     event.closingEntry = QStringLiteral("完");
     return event;
@@ -179,7 +181,7 @@ private slots:
 
 void TestDraw::builtInEvent() {
     const draw::Event event = draw::Event::builtIn();
-    QCOMPARE(event.participants, kNumbers);
+    QCOMPARE(event.participants.numbers(), kNumbers);
     QCOMPARE(event.scheduleLength(), 60);
     QCOMPARE(event.closingPosition(), 60);
     QCOMPARE(event.closingEntry, QStringLiteral("完"));
@@ -193,7 +195,9 @@ void TestDraw::builtInEvent() {
     // The identity tells events apart by their schedule and by their participants.
     draw::Event other = event;
     QCOMPARE(other.identity(), event.identity());
-    other.participants.swapItemsAt(0, 1);
+    QStringList swapped = event.participants.numbers();
+    swapped.swapItemsAt(0, 1);
+    other.participants = swapped;
     QVERIFY(other.identity() != event.identity());
     other = event;
     other.prizes[4].colour = Qt::blue;
@@ -208,7 +212,7 @@ void TestDraw::builtInEvent() {
         {{QStringLiteral("A01"), QStringLiteral("张三")}, {QStringLiteral("号3"), QStringLiteral("Zoë")}});
     QCOMPARE(other.identity(),
              QByteArray("3cf238e46b495e09e1359ee821488d2b8d218c14fa1c3f7e1cff6ce84a4c3c86"));
-    other.participants.clear();
+    other.participants = draw::Participants();
     other.setNames({});
     QCOMPARE(other.identity(),
              QByteArray("da6e5532b82090fef051d6cc4ffb94577e478fd3e3a0e7de4258e710cea9f6c1"));
@@ -245,7 +249,7 @@ void TestDraw::outcomesOfClicks() {
     const QString first = *draw.tick();
     const Outcome stop = draw.click();
     QCOMPARE(stop, Outcome(draw::Stop{1, QStringLiteral("奖"), first, false}));
-    QCOMPARE(draw.state().numberPool, QStringList{first == "1" ? "2" : "1"});
+    QCOMPARE(draw.pool(), QStringList{first == "1" ? "2" : "1"});
     QCOMPARE(draw.phase(), draw::Draw::Phase::Stopped);
     QCOMPARE(draw.click(), Outcome(draw::Draw::RollStarted{2}));
     draw.tick();
@@ -280,19 +284,19 @@ void TestDraw::emptyPoolYieldsNoWinner() {
 
 void TestDraw::removal_data() {
     QTest::addColumn<int>("index");
-    QTest::addColumn<QStringList>("left");
-    QTest::newRow("first") << 1 << QStringList{"20", "30", "40"};
-    QTest::newRow("middle") << 3 << QStringList{"10", "20", "40"};
-    QTest::newRow("last") << 4 << QStringList{"10", "20", "30"};
-    QTest::newRow("0, outside") << 0 << QStringList{"10", "20", "30", "40"};
-    QTest::newRow("past the end") << 5 << QStringList{"10", "20", "30", "40"};
-    QTest::newRow("negative") << -1 << QStringList{"10", "20", "30", "40"};
+    QTest::addColumn<QList<qint32>>("left");
+    QTest::newRow("first") << 1 << QList<qint32>{20, 30, 40};
+    QTest::newRow("middle") << 3 << QList<qint32>{10, 20, 40};
+    QTest::newRow("last") << 4 << QList<qint32>{10, 20, 30};
+    QTest::newRow("0, outside") << 0 << QList<qint32>{10, 20, 30, 40};
+    QTest::newRow("past the end") << 5 << QList<qint32>{10, 20, 30, 40};
+    QTest::newRow("negative") << -1 << QList<qint32>{10, 20, 30, 40};
 }
 
 void TestDraw::removal() {
     QFETCH(int, index);
-    QFETCH(QStringList, left);
-    QStringList pool{"10", "20", "30", "40"};
+    QFETCH(QList<qint32>, left);
+    QList<qint32> pool{10, 20, 30, 40};
     draw::removeOneBased(pool, index);
     QCOMPARE(pool, left);
 }
@@ -340,8 +344,8 @@ void TestDraw::redrawForAnAbsentWinner() {
     QCOMPARE(draw.voidLast(), (draw::Voided{1, first.number}));
     QVERIFY(!draw.voidLast());  // once
     QCOMPARE(draw.state().drawPosition, 1);
-    QCOMPARE(draw.state().numberPool.size(), 4);
-    QVERIFY(!draw.state().numberPool.contains(first.number));  // out for good
+    QCOMPARE(draw.pool().size(), 4);
+    QVERIFY(!draw.pool().contains(first.number));  // out for good
     QCOMPARE(draw.click(), draw::Draw::Outcome(draw::Draw::RollStarted{1}));
     draw.tick();
     const auto again = std::get<draw::Stop>(draw.click());
@@ -363,7 +367,7 @@ void TestDraw::redrawForAnAbsentWinner() {
           QList<draw::Drawn>{first, draw::Voided{1, first.number}, draw::Voided{1, first.number}}}) {
         draw::Draw other(event, random);
         QVERIFY(!other.replay(wrong));
-        QCOMPARE(other.state().numberPool.size(), 5);
+        QCOMPARE(other.pool().size(), 5);
     }
 }
 
@@ -421,7 +425,7 @@ void TestDraw::stopsOfSeveralWinners() {
     for (int j = 0; j < 3; ++j) {
         QCOMPARE(first.at(j).position, 1 + j);
         QCOMPARE(first.at(j).together, 3);
-        QVERIFY(!draw.state().numberPool.contains(first.at(j).number));
+        QVERIFY(!draw.pool().contains(first.at(j).number));
     }
     const QStringList firstNumbers = numbers(first);
     QCOMPARE(QSet<QString>(firstNumbers.cbegin(), firstNumbers.cend()).size(), 3);
@@ -433,7 +437,7 @@ void TestDraw::stopsOfSeveralWinners() {
     QVERIFY(!draw.voidWinner(first.at(1).number));  // once
     QCOMPARE(draw.state().drawPosition, 3);
     QVERIFY(draw.redrawDue());
-    QCOMPARE(draw.state().numberPool.size(), 9);
+    QCOMPARE(draw.pool().size(), 9);
     const QList<draw::Stop> third = stop();
     QCOMPARE(third.size(), 1);
     QCOMPARE(third.first().position, 3);
@@ -456,7 +460,7 @@ void TestDraw::stopsOfSeveralWinners() {
     QCOMPARE(stop().first().prize, QStringLiteral("一等奖"));
     QVERIFY(stop().first().closing);
     QCOMPARE(draw.phase(), draw::Draw::Phase::Ended);
-    QCOMPARE(draw.state().numberPool.size(), 12 - 10 - 1);
+    QCOMPARE(draw.pool().size(), 12 - 10 - 1);
 
     // Replayed, the record gives the same draw.
     draw::Draw replayed(event, random);
@@ -474,7 +478,7 @@ void TestDraw::stopsOfSeveralWinners() {
     for (const QList<draw::Drawn>& wrong : {cut + QList<draw::Drawn>{record.at(3)}, single, late}) {
         draw::Draw other(event, random);
         QVERIFY(!other.replay(wrong));
-        QCOMPARE(other.state().numberPool.size(), 12);
+        QCOMPARE(other.pool().size(), 12);
     }
 
     // A pool smaller than the stop gives what it has.
@@ -544,7 +548,9 @@ void TestDraw::replayRefusesWhatDoesNotFit() {
     FixedSeedRandom random(1);
     draw::Draw draw(draw::Event::builtIn(), random);
     QVERIFY(!draw.replay(records::drawnOf(entries)));
-    QCOMPARE(draw.state(), (draw::DrawState{1, kNumbers, 0, QString()}));
+    QList<qint32> everybody(kNumbers.size());
+    std::iota(everybody.begin(), everybody.end(), 0);
+    QCOMPARE(draw.state(), (draw::DrawState{1, everybody, 0, QString()}));
     QCOMPARE(draw.phase(), draw::Draw::Phase::Idle);
 }
 
@@ -619,7 +625,9 @@ void TestDraw::checkableWinnersFollowTheSeed() {
     // Computed apart from the program, with Python's hmac and hashlib (docs/checkable-draw.md): seed 00 01
     // .. 1f, digits 31415926, participants 0001 to 0010, 纪念奖 twice and 一等奖.
     draw::Event event = smallEvent(10);
-    for (QString& number : event.participants) number = number.rightJustified(4, QLatin1Char('0'));
+    QStringList numbers = event.participants.numbers();
+    for (QString& number : numbers) number = number.rightJustified(4, QLatin1Char('0'));
+    event.participants = numbers;
     event.prizes = {{QStringLiteral("纪念奖"), 2, Qt::red, {}}, {QStringLiteral("一等奖"), 1, Qt::red, {}}};
     QByteArray seed;
     for (int i = 0; i < 32; ++i) seed += char(i);
@@ -664,7 +672,7 @@ void TestDraw::checkableWinnersFollowTheSeed() {
     draw::Draw refused(event, random);
     refused.setDecider(decider);
     QVERIFY(!refused.replay(forged));
-    QCOMPARE(refused.state().numberPool.size(), 10);
+    QCOMPARE(refused.pool().size(), 10);
     // Digits as an input method types them are the same digits; anything else is not.
     QCOMPARE(draw::checkable::audienceDigits(QStringLiteral("３１４ 15926")), QStringLiteral("31415926"));
     QVERIFY(!draw::checkable::audienceDigits(QStringLiteral("3.14")));
@@ -744,7 +752,7 @@ void TestDraw::ordersOfAFourNumberPool() {
             draw.tick();
             order << std::get<draw::Stop>(draw.click()).number;
         }
-        QVERIFY(draw.state().numberPool.isEmpty());
+        QVERIFY(draw.pool().isEmpty());
         ++orders[order];
     }
     QCOMPARE(orders.size(), size_t(24));
@@ -812,7 +820,7 @@ void TestDraw::startValues() {
     Rig rig;
     const auto& state = rig.state();
     QCOMPARE(state.drawPosition, 1);
-    QCOMPARE(state.numberPool, kNumbers);
+    QCOMPARE(rig.pool(), kNumbers);
     QCOMPARE(state.poolIndex, 0);
     QCOMPARE(state.rolledNumber, QString());
     QCOMPARE(rig.drawButton->text(), QStringLiteral("wad"));
@@ -862,8 +870,8 @@ void TestDraw::wholeEventByClicks() {
         }
         QVERIFY(!rig.timer->isActive());
         QCOMPARE(rig.state().drawPosition, position + 1);
-        QCOMPARE(rig.state().numberPool.size(), 100 - position);
-        if (position < 60) QVERIFY(!rig.state().numberPool.contains(shown));
+        QCOMPARE(rig.pool().size(), 100 - position);
+        if (position < 60) QVERIFY(!rig.pool().contains(shown));
     }
 
     QCOMPARE(rig.list(), expected);
@@ -878,7 +886,7 @@ void TestDraw::wholeEventByClicks() {
     // The newest line is in sight, not below the bottom of the box.
     const QModelIndex last = view->model()->index(118, 0);
     QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(last)));
-    QCOMPARE(rig.state().numberPool.size(), 40);
+    QCOMPARE(rig.pool().size(), 40);
     QCOMPARE(rig.number->text(), QStringLiteral("0000"));
     QVERIFY(!rig.drawButton->isEnabled());
     QCOMPARE(rig.dialogs.boxes.front(),
@@ -939,8 +947,8 @@ void TestDraw::stopBeforeAnyTick() {
     QVERIFY(second != first);
     QVERIFY(kTable.count(second));
     QCOMPARE(rig.number->text(), second);
-    QCOMPARE(rig.state().numberPool.size(), 98);
-    QVERIFY(!rig.state().numberPool.contains(first) && !rig.state().numberPool.contains(second));
+    QCOMPARE(rig.pool().size(), 98);
+    QVERIFY(!rig.pool().contains(first) && !rig.pool().contains(second));
 
     // So, too, a stop before any tick of the program.
     Rig fresh;
@@ -948,7 +956,7 @@ void TestDraw::stopBeforeAnyTick() {
     fresh.drawButton->click();
     QCOMPARE(fresh.list().size(), 2);
     QVERIFY(kTable.count(fresh.list().at(1)));
-    QCOMPARE(fresh.state().numberPool.size(), 99);
+    QCOMPARE(fresh.pool().size(), 99);
 }
 
 void TestDraw::afterTheEnd() {
@@ -966,7 +974,7 @@ void TestDraw::afterTheEnd() {
     QTest::keyClick(rig.window.windowHandle(), Qt::Key_Return);
     QCOMPARE(rig.list(), list);
     QCOMPARE(rig.state().drawPosition, 61);
-    QCOMPARE(rig.state().numberPool, state.numberPool);
+    QCOMPARE(rig.state().pool, state.pool);
     QVERIFY(!rig.timer->isActive());
     QCOMPARE(rig.dialogs.boxes.size(), boxes);
 
@@ -1022,7 +1030,7 @@ void TestDraw::randomOperatorSequences() {
                 rig.click(u"退出");
             }
             QCOMPARE(rig.list(), sinceClear);
-            QCOMPARE(int(rig.state().numberPool.size()) + stops, 100);
+            QCOMPARE(int(rig.pool().size()) + stops, 100);
             QVERIFY(rig.state().drawPosition >= 1 && rig.state().drawPosition <= 61);
             QCOMPARE(rig.state().drawPosition, stops + 1);
             QCOMPARE(rig.timer->isActive(), rig.drawButton->text() == QStringLiteral("正在滚动"));

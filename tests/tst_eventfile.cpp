@@ -110,9 +110,10 @@ void TestEventFile::goodEvent() {
     QCOMPARE(event.title, QStringLiteral("新春抽奖"));
     QCOMPARE(event.subtitle, QString());
     QCOMPARE(event.sourceName, QStringLiteral("年会.toml"));
-    QCOMPARE(event.participants, (QStringList{"0012", "0345", "A017"}));
-    QCOMPARE(event.names, (QStringList{"王芳", "李强", ""}));
-    QCOMPARE(event.nameOf("0345"), QStringLiteral("李强"));
+    QCOMPARE(event.participants.numbers(), (QStringList{"0012", "0345", "A017"}));
+    QCOMPARE(event.nameOf(u"0012"), QStringLiteral("王芳"));
+    QCOMPARE(event.nameOf(u"A017"), QString());
+    QCOMPARE(event.nameOf(u"0345"), QStringLiteral("李强"));
     QCOMPARE(event.prizes, (QList<draw::Prize>{
                                {QStringLiteral("纪念奖"), 2, QColor(0x00, 0xE0, 0x80), QColor(Qt::black)},
                                {QStringLiteral("一等奖"), 1, QColor(0xFF, 0x00, 0x00), QColor(Qt::black)}}));
@@ -302,7 +303,7 @@ void TestEventFile::numberWidth() {
         const auto loaded = draw::loadEventFile(path);
         QVERIFY2(std::holds_alternative<draw::Event>(loaded), qPrintable(fault(loaded)));
         const auto& event = std::get<draw::Event>(loaded);
-        QCOMPARE(event.participants, (QStringList{"0012", "0345", "0678"}));
+        QCOMPARE(event.participants.numbers(), (QStringList{"0012", "0345", "0678"}));
         QCOMPARE(event.warnings, QStringList{});
     }
 }
@@ -355,7 +356,7 @@ void TestEventFile::participantsFiles() {
     const auto read = readCsv(csv);
     QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
     const draw::Event event = std::get<draw::Event>(read);
-    QCOMPARE(event.participants, numbers);
+    QCOMPARE(event.participants.numbers(), numbers);
     for (int i = 0; i < numbers.size(); ++i) QCOMPARE(event.nameOf(numbers.at(i)), names.at(i));
 }
 
@@ -378,7 +379,7 @@ void TestEventFile::spreadsheets() {
         const auto read = readStaff(name, bytes, sheet);
         QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
         const draw::Event event = std::get<draw::Event>(read);
-        QCOMPARE(event.participants, (QStringList{"0012", "0621", "4063"}));
+        QCOMPARE(event.participants.numbers(), (QStringList{"0012", "0621", "4063"}));
         QCOMPARE(event.nameOf(QStringLiteral("0012")), QStringLiteral("叶英"));
         QCOMPARE(event.nameOf(QStringLiteral("0621")), QStringLiteral("谢 雪"));
         QCOMPARE(event.nameOf(QStringLiteral("4063")), QStringLiteral("Zoë Smith"));
@@ -474,7 +475,7 @@ void TestEventFile::probableMistakes() {
     QFETCH(QStringList, warnings);
     const auto read = readCsv(csv);
     QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
-    QCOMPARE(std::get<draw::Event>(read).participants, numbers);
+    QCOMPARE(std::get<draw::Event>(read).participants.numbers(), numbers);
     QCOMPARE(std::get<draw::Event>(read).warnings, warnings);
 }
 
@@ -663,7 +664,7 @@ void TestEventFile::anAbsentWinnerIsRedrawn() {
     window->openJournal(journals.path());
     QCOMPARE(window->winnerList().shownLines(), lines);
     QCOMPARE(window->draw().state().drawPosition, 1);
-    QVERIFY(!window->draw().state().numberPool.contains(absent.number));
+    QVERIFY(!window->draw().pool().contains(absent.number));
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("获奖者姓名"))->text(), QStringLiteral("未到场"));
     button = window->findChild<QPushButton*>(QStringLiteral("按钮1"));
     button->click();
@@ -889,7 +890,9 @@ void TestEventFile::aCheckableDrawIsChecked() {
                                .arg(QString::fromLatin1(third[0]), QString::fromLatin1(winner),
                                     QString::fromLatin1(third[2])));
     draw::Event other = event;
-    other.participants.swapItemsAt(0, 1);
+    QStringList swapped = event.participants.numbers();
+    swapped.swapItemsAt(0, 1);
+    other.participants = swapped;
     QVERIFY(session::verifyResults(other, results)
                 .said.startsWith(QStringLiteral("核对不通过：活动文件与结果不符")));
 
@@ -928,17 +931,18 @@ void TestEventFile::aHundredThousandParticipants() {
     const draw::Event event =
         std::get<draw::Event>(draw::loadEventFile(dir.filePath(QStringLiteral("big.toml"))));
     QCOMPARE(event.participants.size(), 100000);
-    QCOMPARE(event.participants.first(), QStringLiteral("000000"));
+    const QStringList numbers = event.participants.numbers();
+    QCOMPARE(numbers.first(), QStringLiteral("000000"));
     // Everybody's name is found by the staff number, and nobody's for a number not there.
-    for (const QString& number : event.participants)
+    for (const QString& number : numbers)
         if (event.nameOf(number) != QStringLiteral("职工") + number) QFAIL(qPrintable(number));
     QCOMPARE(event.nameOf(QStringLiteral("100000")), QString());
     draw::Event named = draw::Event::builtIn();  // names given one by one, as the index grows
-    named.setNames(
-        {{named.participants.first(), QStringLiteral("王芳")}, {named.participants.last(), "李强"}});
-    QCOMPARE(named.nameOf(named.participants.first()), QStringLiteral("王芳"));
-    QCOMPARE(named.nameOf(named.participants.last()), QStringLiteral("李强"));
-    QCOMPARE(named.nameOf(named.participants.at(1)), QString());
+    const QStringList builtIn = named.participants.numbers();
+    named.setNames({{builtIn.first(), QStringLiteral("王芳")}, {builtIn.last(), "李强"}});
+    QCOMPARE(named.nameOf(builtIn.first()), QStringLiteral("王芳"));
+    QCOMPARE(named.nameOf(builtIn.last()), QStringLiteral("李强"));
+    QCOMPARE(named.nameOf(builtIn.at(1)), QString());
     FixedSeedRandom random(100000);
     draw::Draw draw(event, random);
     std::set<QString> winners;
@@ -952,8 +956,8 @@ void TestEventFile::aHundredThousandParticipants() {
         entries << stop;
     }
     QCOMPARE(winners.size(), size_t(5000));
-    QCOMPARE(draw.state().numberPool.size(), 100000 - 5001);
-    const std::set<QString> participants(event.participants.cbegin(), event.participants.cend());
+    QCOMPARE(draw.pool().size(), 100000 - 5001);
+    const std::set<QString> participants(numbers.cbegin(), numbers.cend());
     for (const QString& winner : winners) QVERIFY(participants.count(winner));
     // And the journal of it replays to the same state.
     draw::Draw replayed(event, random);
@@ -964,7 +968,8 @@ void TestEventFile::aHundredThousandParticipants() {
 void TestEventFile::firstPickIsUniform() {
     // The first stop of many fresh events of 20 participants falls on each alike (chi-square, alpha 0.001).
     draw::Event event;
-    for (int i = 1; i <= 20; ++i) event.participants << QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+    for (int i = 1; i <= 20; ++i)
+        event.participants.append(QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
     event.prizes = {{QStringLiteral("奖"), 1, Qt::red, {}}};
     event.closingEntry = QStringLiteral("完");
     FixedSeedRandom random(20);

@@ -274,7 +274,8 @@ int drawWindow(int argc, char** argv, const QString& file, bool own) {
     draw::Event event = draw::Event::builtIn();
     // Names the window's own faces lack, drawn by the system's.
     QHash<QString, QString> names;
-    for (const QString& number : event.participants) names.insert(number, QStringLiteral("龚婧 Zoë 이준호"));
+    for (const QString& number : event.participants.numbers())
+        names.insert(number, QStringLiteral("龚婧 Zoë 이준호"));
     event.setNames(names);
     ScriptedDialogs dialogs;
     platform::DiskFileSystem files;

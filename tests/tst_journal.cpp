@@ -371,7 +371,7 @@ void TestJournal::resumes() {
     QCOMPARE(std::get<draw::Stop>(*last).position,
              stops);  // a roll under way when the program died did not count
     QCOMPARE(rig.session.winnerList().shownLines(), listBefore);
-    QCOMPARE(rig.session.draw().state().numberPool, stateBefore.numberPool);
+    QCOMPARE(rig.session.draw().state().pool, stateBefore.pool);
     QCOMPARE(rig.session.draw().state().drawPosition, stateBefore.drawPosition);
     QCOMPARE(rig.session.draw().phase(), stops < 60 ? draw::Draw::Phase::Stopped : draw::Draw::Phase::Ended);
     QCOMPARE(rig.session.commands().saveFileName, savedTo);
@@ -407,7 +407,7 @@ void TestJournal::resumes() {
     QVERIFY(again.session.openJournal(folder).offer);
     QVERIFY(again.session.resume());
     QCOMPARE(again.session.winnerList().shownLines(), rig.session.winnerList().shownLines());
-    QCOMPARE(again.session.draw().state().numberPool, rig.session.draw().state().numberPool);
+    QCOMPARE(again.session.draw().pool(), rig.session.draw().pool());
 
     // Left without a draw more: a clean exit all the same, and the next start offers nothing.
     again.dialogs.answers.push_back(Answer::Yes);
@@ -556,7 +556,7 @@ void TestJournal::aSharedFolderIsNotTrusted() {
     QVERIFY(found.folderShared);
     QVERIFY(!found.offer && found.setAside.isEmpty());
     QCOMPARE(filesIn(dir.path()), QStringList{"2026-01-02_10-00-00.journal"});
-    QCOMPARE(rig.session.draw().state().numberPool.size(), 100);
+    QCOMPARE(rig.session.draw().pool().size(), 100);
     Rig window;
     window.window.openJournal(dir.path());
     QCOMPARE(int(window.dialogs.boxes.size()), 1);
@@ -597,7 +597,7 @@ void TestJournal::declined() {
     QCOMPARE(found.offer->path, journalName);
     rig.session.startAfresh();
     QCOMPARE(rig.session.winnerList().shownLines(), QStringList{});
-    QCOMPARE(rig.session.draw().state().numberPool.size(), 100);
+    QCOMPARE(rig.session.draw().pool().size(), 100);
     QCOMPARE(rig.session.draw().phase(), draw::Draw::Phase::Idle);
     QVERIFY(rig.dialogs.boxes.empty());
     // Kept under a name that says so, every byte of it, and never offered again.
@@ -670,7 +670,7 @@ void TestJournal::setsAsideWhatCannotBeTrusted() {
                           "2026-01-03_10-00-00.journal.empty", "2026-01-04_10-00-00.journal.damaged",
                           "2026-01-05_10-00-00.journal.unreadable", "2026-01-06_10-00-00.journal",
                           "2026-01-07_10-00-00.journal"}));
-    QCOMPARE(rig.session.draw().state().numberPool.size(), 100);
+    QCOMPARE(rig.session.draw().pool().size(), 100);
     // Set aside once, and then left alone; the other event is still waiting for its file.
     SessionRig<> again;
     const session::JournalsFound later = again.session.openJournal(dir.path());

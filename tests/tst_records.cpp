@@ -205,10 +205,12 @@ void TestRecords::saveDialogSettings() {
 void TestRecords::resultsTables() {
     draw::Event event = draw::Event::builtIn();
     event.sourceName = QStringLiteral("party.draw.toml");
-    event.participants = QStringList{"0012", "0345", "A017", "0999"};
-    event.setNames({{"0012", "叶英"}, {"0345", "Li, \"Qiang\""}, {"A017", "=1+1"}});
+    event.participants = draw::Participants::withOtherCells(1);
+    event.participants.append(u"0012", u"叶英", {u"财务部"});
+    event.participants.append(u"0345", u"Li, \"Qiang\"", {u"研发部"});
+    event.participants.append(u"A017", u"=1+1");
+    event.participants.append(u"0999");
     event.otherColumns = QStringList{"部门"};
-    event.otherCells = {{"财务部"}, {"研发部"}, {}, {}};
     SessionRig<platform::DiskFileSystem> rig(1, event);
     const QDateTime evening(QDate(2026, 12, 18), QTime(19, 30, 5));
     auto& list = rig.session.winnerList();
@@ -293,7 +295,7 @@ void TestRecords::clearing() {
                                    MessageCode::YesNoQuestionNoDefault, QString()}));
     QCOMPARE(rig.list(), yes ? QStringList{} : listBefore);
     QCOMPARE(rig.window.draw().state().drawPosition, stateBefore.drawPosition);
-    QCOMPARE(rig.window.draw().state().numberPool, stateBefore.numberPool);
+    QCOMPARE(rig.window.draw().state().pool, stateBefore.pool);
     QCOMPARE(rig.window.commands().saveFileName, QDir::toNativeSeparators(out));
     QCOMPARE(drawButton->text(), captionBefore);
     QCOMPARE(timer->isActive(), rolling);

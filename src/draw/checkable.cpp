@@ -9,7 +9,8 @@ namespace draw::checkable {
 QByteArray fingerprint(const Event& event) {
     QByteArray text =
         "prize-draw fingerprint 1\nparticipants " + QByteArray::number(event.participants.size()) + '\n';
-    if (!event.participants.isEmpty()) text += event.participants.join(QLatin1Char('\n')).toUtf8() + '\n';
+    for (qsizetype i = 0; i < event.participants.size(); ++i)
+        text += event.participants.number(i).toUtf8() + '\n';
     const int winners = event.closingPosition() - 1;
     text += "schedule " + QByteArray::number(winners) + '\n';
     for (int position = 1; position <= winners; ++position)

@@ -2,26 +2,33 @@
 
 #include "platform/random.h"
 
-#include <QSet>
 #include <algorithm>
+#include <numeric>
 #include <tuple>
 
 namespace draw {
 
 Draw::Draw(Event event, platform::Random& random) : m_event(std::move(event)), m_random(random) {
-    m_state.numberPool = m_event.participants;
+    m_state.pool.resize(m_event.participants.size());
+    std::iota(m_state.pool.begin(), m_state.pool.end(), 0);
+}
+
+QStringList Draw::pool() const {
+    QStringList numbers;
+    for (qsizetype i = 0; i < m_state.pool.size(); ++i) numbers << numberAt(i);
+    return numbers;
 }
 
 std::optional<QString> Draw::tick() {
-    if (m_phase != Phase::Rolling || m_state.numberPool.isEmpty()) return std::nullopt;
+    if (m_phase != Phase::Rolling || m_state.pool.isEmpty()) return std::nullopt;
     pick();
     return m_state.rolledNumber;
 }
 
 void Draw::pick() {
     m_random.reseed();
-    m_state.poolIndex = m_random.between(1, static_cast<int>(m_state.numberPool.size()));
-    m_state.rolledNumber = m_state.numberPool.at(m_state.poolIndex - 1);
+    m_state.poolIndex = m_random.between(1, static_cast<int>(m_state.pool.size()));
+    m_state.rolledNumber = numberAt(m_state.poolIndex - 1);
     m_pickedThisRoll = true;
 }
 
@@ -30,7 +37,7 @@ Draw::Outcome Draw::click() {
     const bool closing = closingNext();
     if (m_phase == Phase::Ended || position > m_event.closingPosition()) return Refused{};
     // A prize is never given to nobody; the closing roll needs no number.
-    if (m_state.numberPool.isEmpty() && !closing) return Refused{};
+    if (m_state.pool.isEmpty() && !closing) return Refused{};
 
     if (m_phase != Phase::Rolling) {
         m_phase = Phase::Rolling;
@@ -43,15 +50,15 @@ Draw::Outcome Draw::click() {
 
     // A stop quicker than the first tick of its roll would otherwise settle on the previous roll's pick,
     // recording that winner twice and taking somebody else out of the pool.
-    if (!m_pickedThisRoll && !m_state.numberPool.isEmpty()) pick();
-    const int together = stopSize(m_state.numberPool.size());
+    if (!m_pickedThisRoll && !m_state.pool.isEmpty()) pick();
+    const int together = stopSize(m_state.pool.size());
     QList<Stop> winners;
     for (int j = 0; j < together; ++j) {
         // The first winner is the number on the display; the others of a stop of several come from the rest
         // of the pool, each from what the one before left.
         const int at = position + j;
         if (j > 0 || (m_decider && !closing)) {
-            const int size = int(m_state.numberPool.size());
+            const int size = int(m_state.pool.size());
             int index = 0;
             if (m_decider) {
                 index = m_decider(at, m_voided.value(at), size);
@@ -60,7 +67,7 @@ Draw::Outcome Draw::click() {
                 index = m_random.between(1, size) - 1;
             }
             m_state.poolIndex = index + 1;
-            m_state.rolledNumber = m_state.numberPool.at(index);
+            m_state.rolledNumber = numberAt(index);
         }
         winners << Stop{at,
                         m_event.scheduleEntry(at),
@@ -68,7 +75,7 @@ Draw::Outcome Draw::click() {
                         closing,
                         {},
                         together};
-        removeOneBased(m_state.numberPool, m_state.poolIndex);
+        removeOneBased(m_state.pool, m_state.poolIndex);
     }
     advance(winners);
     if (together == 1) return winners.constFirst();
@@ -154,9 +161,16 @@ bool Draw::replay(const QList<Drawn>& drawn) {
     // rebuilt in one pass at the end: a journal of a hundred thousand stops replays as quickly as one of
     // sixty. Where one does, each winner must be the one it names, in the pool as it stood: a journal that
     // names anybody else was not written by this draw.
-    QStringList& pool = m_state.numberPool;
-    QSet<QString> remaining;
-    if (!m_decider) remaining = QSet<QString>(pool.cbegin(), pool.cend());
+    QList<qint32>& pool = m_state.pool;
+    const Participants& participants = m_event.participants;
+    // Without a decider: which participants are still in play, by place, and how many.
+    std::vector<bool> remaining;
+    qsizetype remainingCount = 0;
+    if (!m_decider) {
+        remaining.resize(participants.size());
+        for (const qint32 place : std::as_const(pool)) remaining[place] = true;
+        remainingCount = pool.size();
+    }
     const Stop* lastPick = nullptr;  // the last stop that took a number
     for (qsizetype i = 0; i < drawn.size();) {
         if (const auto* voided = std::get_if<Voided>(&drawn.at(i))) {
@@ -165,7 +179,7 @@ bool Draw::replay(const QList<Drawn>& drawn) {
             continue;
         }
         const bool closing = closingNext();
-        const qsizetype poolSize = m_decider ? pool.size() : remaining.size();
+        const qsizetype poolSize = m_decider ? pool.size() : remainingCount;
         if (m_phase == Phase::Ended || (poolSize == 0 && !closing)) return fail();
         const int together = stopSize(poolSize);
         QList<Stop> winners;
@@ -174,15 +188,19 @@ bool Draw::replay(const QList<Drawn>& drawn) {
             if (!stop || !fits(*stop, j, together)) return fail();
             if (m_decider && !closing) {
                 const int index = m_decider(stop->position, m_voided.value(stop->position), int(pool.size()));
-                if (pool.at(index) != stop->number) return fail();
+                if (participants.number(pool.at(index)) != stop->number) return fail();
                 m_state.poolIndex = index + 1;
                 m_state.rolledNumber = stop->number;
                 removeOneBased(pool, index + 1);
             } else if (m_decider) {
-                if (!stop->number.isEmpty() && !pool.removeOne(stop->number)) return fail();
+                if (!stop->number.isEmpty() && !pool.removeOne(qint32(participants.find(stop->number))))
+                    return fail();
             } else if (!stop->number.isEmpty() || !closing) {
-                if (!remaining.remove(stop->number))
+                const qsizetype place = participants.find(stop->number);
+                if (place < 0 || !remaining[place])
                     return fail();  // not in play: never drawn, or drawn before
+                remaining[place] = false;
+                --remainingCount;
                 lastPick = stop;
             }
             winners << *stop;
@@ -193,15 +211,16 @@ bool Draw::replay(const QList<Drawn>& drawn) {
     m_pickedThisRoll = false;
     if (m_decider || drawn.isEmpty()) return true;
 
-    QStringList rebuilt;
-    rebuilt.reserve(remaining.size());
-    for (const QString& number : std::as_const(pool)) {
+    QList<qint32> rebuilt;
+    rebuilt.reserve(remainingCount);
+    const qsizetype lastPlace = lastPick ? participants.find(lastPick->number) : -1;
+    for (const qint32 place : std::as_const(pool)) {
         // Where the last pick stood in the pool as it was just before it left.
-        if (lastPick && number == lastPick->number) {
+        if (place == lastPlace) {
             m_state.poolIndex = int(rebuilt.size()) + 1;
-            m_state.rolledNumber = number;
+            m_state.rolledNumber = lastPick->number;
         }
-        if (remaining.contains(number)) rebuilt << number;
+        if (remaining[place]) rebuilt << place;
     }
     pool = std::move(rebuilt);
     return true;

@@ -67,8 +67,7 @@ public:
     // Voids the latest of them.
     std::optional<Voided> voidLast();
     bool canVoid() const {
-        return m_phase == Phase::Stopped && !m_voidable.isEmpty() &&
-               m_state.numberPool.size() > m_redraws.size();
+        return m_phase == Phase::Stopped && !m_voidable.isEmpty() && m_state.pool.size() > m_redraws.size();
     }
     // The winners that an absence can void now, in the order drawn; and the latest of them.
     const QList<Stop>& voidable() const { return m_voidable; }
@@ -84,10 +83,16 @@ public:
 
     const Event& event() const { return m_event; }
     const DrawState& state() const { return m_state; }
+    // The staff numbers still in play, in the event's order.
+    QStringList pool() const;
     Phase phase() const { return m_phase; }
 
 private:
     void pick();
+    // The staff number at an index of the pool.
+    QString numberAt(qsizetype index) const {
+        return m_event.participants.number(m_state.pool.at(index)).toString();
+    }
     bool closingNext() const { return m_redraws.isEmpty() && m_next == m_event.closingPosition(); }
     // How many winners the next stop draws, from a pool of poolSize.
     int stopSize(qsizetype poolSize) const;

@@ -2,7 +2,7 @@
 
 namespace draw {
 
-void removeOneBased(QStringList& pool, int index) {
+void removeOneBased(QList<qint32>& pool, int index) {
     if (index >= 1 && index <= pool.size()) pool.removeAt(index - 1);
 }
 

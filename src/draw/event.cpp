@@ -1,5 +1,6 @@
 #include "event.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCryptographicHash>
@@ -23,19 +24,23 @@ constexpr const char16_t* kBuiltInNumbers[] = {
 };
 
 // The Blake2b digest of lines of text, each encoded straight into a block that is hashed when full: a list
-// of a hundred thousand participants is neither joined nor converted whole first.
+// of a hundred thousand participants is neither joined nor converted whole first. Text of ASCII alone, as
+// every staff number is, is copied a byte a character; the rest goes through the encoder.
 class Digest {
 public:
-    explicit Digest(const QByteArray& start) : m_block(start) { m_block.reserve(kBlock); }
+    explicit Digest(const QByteArray& start) { m_hash.addData(start); }
 
     void addLine(QStringView text, QStringEncoder& encoder) {
         const qsizetype room = encoder.requiredSpace(text.size()) + 1;
-        if (m_block.size() + room > kBlock) flush();
-        const qsizetype used = m_block.size();
-        m_block.resize(used + room);
-        char* end = encoder.appendToBuffer(m_block.data() + used, text);
-        *end++ = '\n';
-        m_block.resize(end - m_block.constData());
+        if (m_used + room > kBlock) flush();
+        char* out = m_block + m_used;
+        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+            for (const QChar c : text) *out++ = char(c.unicode());
+        } else {
+            out = encoder.appendToBuffer(out, text);
+        }
+        *out++ = '\n';
+        m_used = out - m_block;
     }
 
     QByteArray result() {
@@ -44,15 +49,16 @@ public:
     }
 
 private:
-    static constexpr qsizetype kBlock = 64 * 1024;
+    static constexpr qsizetype kBlock = 16 * 1024;
 
     void flush() {
-        m_hash.addData(m_block);
-        m_block.resize(0);
+        m_hash.addData(QByteArrayView(m_block, m_used));
+        m_used = 0;
     }
 
     QCryptographicHash m_hash{QCryptographicHash::Blake2b_256};
-    QByteArray m_block;
+    char m_block[kBlock];
+    qsizetype m_used = 0;
 };
 
 }  // namespace
@@ -68,7 +74,7 @@ Event Event::builtIn() {
         {QStringLiteral("一等奖"), 1, QColor(0xFF, 0x00, 0x00), {}},
     };
     event.closingEntry = QStringLiteral("完");
-    for (const char16_t* number : kBuiltInNumbers) event.participants << QString::fromUtf16(number);
+    for (const char16_t* number : kBuiltInNumbers) event.participants.append(number);
     return event;
 }
 
@@ -144,22 +150,27 @@ QColor readableTextOn(const QColor& background) {
     return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
 }
 
-QString Event::nameOf(const QString& number) const {
-    return names.value(places.find(participants, number));
+QString Event::nameOf(QStringView number) const {
+    const qsizetype place = participants.find(number);
+    return place < 0 ? QString() : participants.name(place).toString();
 }
 
-QStringList Event::otherCellsOf(const QString& number) const {
-    return otherCells.value(places.find(participants, number));
+QStringList Event::otherCellsOf(QStringView number) const {
+    const qsizetype place = participants.find(number);
+    QStringList cells;
+    for (int i = 0; place >= 0 && i < participants.otherCells(); ++i)
+        cells << participants.otherCell(place, i).toString();
+    return cells;
 }
 
 void Event::setNames(const QHash<QString, QString>& byNumber) {
-    places.clear();
-    names.clear();
-    if (byNumber.isEmpty()) return;
+    Participants named = Participants::withOtherCells(participants.otherCells());
     for (qsizetype i = 0; i < participants.size(); ++i) {
-        places.add(participants, i);
-        names << byNumber.value(participants.at(i));
+        QList<QStringView> cells;
+        for (int j = 0; j < participants.otherCells(); ++j) cells << participants.otherCell(i, j);
+        named.append(participants.number(i), byNumber.value(participants.number(i).toString()), cells);
     }
+    participants = std::move(named);
 }
 
 QByteArray Event::identity() const {
@@ -176,13 +187,13 @@ QByteArray Event::identity() const {
     Digest digest(fields);
     // Staff numbers are digits and Latin letters, one byte each.
     QStringEncoder latin1(QStringEncoder::Latin1, QStringEncoder::Flag::Stateless);
-    for (const QString& participant : participants) digest.addLine(participant, latin1);
+    for (qsizetype i = 0; i < participants.size(); ++i) digest.addLine(participants.number(i), latin1);
     if (checkable) digest.addLine(u"checkable", latin1);
     // Names go in only where there are any, so that the built-in event keeps its identity.
-    if (!names.isEmpty()) {
+    if (participants.hasNames()) {
         QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
         digest.addLine(u"names", latin1);
-        for (const QString& name : names) digest.addLine(name, utf8);
+        for (qsizetype i = 0; i < participants.size(); ++i) digest.addLine(participants.name(i), utf8);
     }
     return digest.result();
 }

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
-#include "numberindex.h"
+#include "participants.h"
 
 #include <QHash>
 #include <QImage>
@@ -30,23 +30,18 @@ double contrastRatio(const QColor& a, const QColor& b);
 QColor readableTextOn(const QColor& background);
 
 // What an event is: its prizes in the order they are drawn, the closing entry drawn after the last of them,
-// and the participants as the identifiers the display shows (text, so that leading zeros survive).
+// and the participants by the identifiers the display shows (text, so that leading zeros survive).
 //
 // The schedule has one position per winner, 1-based as the operator counts, then one for the closing entry,
 // whose stop ends the event and records no winner.
 struct Event {
     QList<Prize> prizes;
     QString closingEntry;
-    QStringList participants;
-    // Each participant's name, in the order of participants; empty where the event gives no names.
-    QStringList names;
+    // Their staff numbers, names (where the event gives them) and other cells.
+    Participants participants;
     // The participants file's other columns under a header (部门 and the like), kept for the results table:
-    // their header, and each participant's cells in the order of participants.
+    // their header, in the order of each participant's other cells.
     QStringList otherColumns;
-    QList<QStringList> otherCells;
-    // Where each participant stands in participants, by staff number: filled where there are names or other
-    // cells to look up.
-    NumberIndex places;
 
     // The captions of the banner, where the event gives its own: the organiser, the title, the subtitle.
     QString organisation, title, subtitle;
@@ -64,8 +59,8 @@ struct Event {
     QStringList warnings;
 
     // A participant's name and other cells, by staff number; empty for a number the event does not know.
-    QString nameOf(const QString& number) const;
-    QStringList otherCellsOf(const QString& number) const;
+    QString nameOf(QStringView number) const;
+    QStringList otherCellsOf(QStringView number) const;
     // Gives participants names by staff number (of those that have one), as a participants file would.
     void setNames(const QHash<QString, QString>& byNumber);
 

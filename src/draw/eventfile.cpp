@@ -68,12 +68,14 @@ bool isStaffNumber(QStringView number) {
     });
 }
 
-std::optional<QString> checkNumber(const QString& number) {
+std::optional<QString> checkNumber(QStringView number) {
     if (number.isEmpty()) return QStringLiteral("工号是空的");
     if (!isStaffNumber(number))
-        return QStringLiteral("工号“%1”只能由数字和拉丁字母组成").arg(excerpt(number));
+        return QStringLiteral("工号“%1”只能由数字和拉丁字母组成").arg(excerpt(number.toString()));
     if (number.size() > kMaxNumberLength)
-        return QStringLiteral("工号“%1”太长，最多 %2 个字符").arg(excerpt(number)).arg(kMaxNumberLength);
+        return QStringLiteral("工号“%1”太长，最多 %2 个字符")
+            .arg(excerpt(number.toString()))
+            .arg(kMaxNumberLength);
     return std::nullopt;
 }
 
@@ -323,9 +325,10 @@ std::variant<QByteArray, EventFileError> readWhole(const QString& path, const QS
 }
 
 // A staff number of digits and letters shorter than width, with the leading zeros a spreadsheet dropped.
-QString padded(const QString& number, int width) {
-    return isStaffNumber(number) && number.size() < width ? number.rightJustified(width, QLatin1Char('0'))
-                                                          : number;
+QString padded(QStringView number, int width) {
+    return isStaffNumber(number) && number.size() < width
+               ? number.toString().rightJustified(width, QLatin1Char('0'))
+               : number.toString();
 }
 
 // The longest line and where it is: the TOML parser copies a value's whole line with each value, so an array
@@ -402,20 +405,22 @@ QString linesText(const QList<int>& lines) {
 // What in a participants file is probably a mistake: numbers shorter than the rest (a spreadsheet that kept
 // them as numbers dropped their leading zeros), numbers that differ only by leading zeros or letter case (one
 // person on two lines), the same name twice.
-QStringList participantWarnings(const QStringList& numbers, const QList<int>& lineOf,
-                                const QStringList& names) {
+QStringList participantWarnings(const Participants& participants, const QList<int>& lineOf) {
     QStringList warnings;
-    const auto digitsOnly = [](const QString& number) {
+    const auto digitsOnly = [](QStringView number) {
         return std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     };
+    const auto hasSmallLetters = [](QStringView number) {
+        return std::any_of(number.begin(), number.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+    };
+    const qsizetype count = participants.size();
     QHash<qsizetype, int> lengths;  // of the numbers of digits only
     // Numbers of one length without small letters cannot differ only by leading zeros or case.
     bool mayBeAlike = false;
-    for (const QString& number : numbers) {
+    for (qsizetype i = 0; i < count; ++i) {
+        const QStringView number = participants.number(i);
         if (digitsOnly(number)) ++lengths[number.size()];
-        mayBeAlike =
-            mayBeAlike || number.size() != numbers.constFirst().size() ||
-            std::any_of(number.begin(), number.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+        mayBeAlike = mayBeAlike || number.size() != participants.number(0).size() || hasSmallLetters(number);
     }
     qsizetype usual = 0;
     int ofDigits = 0;
@@ -425,8 +430,9 @@ QStringList participantWarnings(const QStringList& numbers, const QList<int>& li
     }
     if (lengths.size() > 1 && lengths.value(usual) * 2 > ofDigits) {
         QList<int> shorter;
-        for (int i = 0; i < numbers.size(); ++i)
-            if (numbers.at(i).size() < usual && digitsOnly(numbers.at(i))) shorter << lineOf.at(i);
+        for (qsizetype i = 0; i < count; ++i)
+            if (participants.number(i).size() < usual && digitsOnly(participants.number(i)))
+                shorter << lineOf.at(i);
         if (!shorter.isEmpty())
             warnings << QStringLiteral(
                             "%1的工号比其余的（%2 位）短，开头的 0 可能在电子表格里丢了："
@@ -440,50 +446,45 @@ QStringList participantWarnings(const QStringList& numbers, const QList<int>& li
     constexpr qsizetype kShown = 5;
     QStringList alikeWarnings, namedWarnings;
     qsizetype alikeMore = 0, namedMore = 0;
-    // Keyed by views into the numbers and the names, which outlive the tables: no string is copied for a
-    // hundred thousand participants, but for the few numbers with lower-case letters.
-    QStringList upperCased;
-    QHash<QStringView, int> alike;  // without leading zeros, in capitals -> the participant first seen so
-    QHash<QStringView, int> named;  // a name -> the participant first seen with it
-    if (mayBeAlike) alike.reserve(numbers.size());
-    named.reserve(names.size());
-    for (int i = 0; i < numbers.size(); ++i) {
-        const QString& number = numbers.at(i);
-        const QString& name = names.value(i);
-        if (!name.isEmpty()) {
-            if (const auto first = named.constFind(name);
-                first != named.constEnd() && namedWarnings.size() == kShown)
+    // A number without its leading zeros, in capitals: a view into it, or for the few numbers with small
+    // letters, into a string of their own.
+    QHash<qsizetype, QString> upperCased;
+    const auto alikeKey = [&](qsizetype i) {
+        const QStringView number = participants.number(i);
+        if (const auto upper = upperCased.constFind(i); upper != upperCased.constEnd())
+            return QStringView(*upper);
+        qsizetype zeros = 0;
+        while (zeros + 1 < number.size() && number.at(zeros) == QLatin1Char('0')) ++zeros;
+        return number.sliced(zeros);
+    };
+    NumberIndex alike, named;  // the participant first seen with a key, with a name
+    if (mayBeAlike) alike.reserve(count);
+    if (participants.hasNames()) named.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (const QStringView name = participants.name(i); !name.isEmpty()) {
+            const qsizetype first = named.add(name, i, [&](qsizetype at) { return participants.name(at); });
+            if (first >= 0 && namedWarnings.size() == kShown)
                 ++namedMore;
-            else if (first != named.constEnd())
+            else if (first >= 0)
                 namedWarnings << QStringLiteral(
                                      "姓名“%1”出现了两次：第 %2 行和第 %3 行（两人同名时没有关系）")
                                      .arg(name)
-                                     .arg(lineOf.at(*first))
+                                     .arg(lineOf.at(first))
                                      .arg(lineOf.at(i));
-            else
-                named.insert(name, i);
         }
         if (!mayBeAlike) continue;
-        qsizetype zeros = 0;
-        while (zeros + 1 < number.size() && number.at(zeros) == QLatin1Char('0')) ++zeros;
-        QStringView key = QStringView(number).mid(zeros);
-        if (std::any_of(key.begin(), key.end(), [](QChar c) { return c >= u'a' && c <= u'z'; })) {
-            upperCased << key.toString().toUpper();
-            key = upperCased.constLast();
-        }
-        if (const auto first = alike.constFind(key);
-            first != alike.constEnd() && alikeWarnings.size() == kShown)
+        if (hasSmallLetters(participants.number(i))) upperCased.insert(i, alikeKey(i).toString().toUpper());
+        const qsizetype first = alike.add(alikeKey(i), i, alikeKey);
+        if (first >= 0 && alikeWarnings.size() == kShown)
             ++alikeMore;
-        else if (first != alike.constEnd())
+        else if (first >= 0)
             alikeWarnings
                 << QStringLiteral(
                        "工号“%1”（第 %2 行）和“%3”（第 %4 行）只差开头的 0 或大小写，可能是同一个人")
-                       .arg(numbers.at(*first))
-                       .arg(lineOf.at(*first))
-                       .arg(numbers.at(i))
+                       .arg(participants.number(first))
+                       .arg(lineOf.at(first))
+                       .arg(participants.number(i))
                        .arg(lineOf.at(i));
-        else
-            alike.insert(key, i);
     }
     for (const auto& [kind, more] :
          {std::pair{&alikeWarnings, alikeMore}, std::pair{&namedWarnings, namedMore}}) {
@@ -598,20 +599,32 @@ std::optional<EventFileError> forEachTextRow(const QString& path, const QByteArr
     if (const auto* error = std::get_if<EventFileError>(&decoded)) return *error;
     const QString text = std::get<QString>(std::move(decoded));
     Cells cells;
+    QVarLengthArray<qsizetype, 8> commas;  // where the line's commas stand
     int line = 0;
     for (QStringView each : QStringView(text).tokenize(u'\n')) {
         ++line;
         if (each.endsWith(u'\r')) each.chop(1);
-        if (each.trimmed().isEmpty()) continue;
-        // One look at each character: for what no text has, a tab, a quote.
-        bool tab = false, quote = false;
-        for (const QChar c : each) {
-            if ((c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'"') || c.unicode() > 0x9F) continue;
+        // One look at each character: for the commas, and for what no plain row has: a tab, a quote, a
+        // control character; and whether the line is blank.
+        bool tab = false, quote = false, control = false, blank = true;
+        commas.clear();
+        for (qsizetype i = 0; i < each.size(); ++i) {
+            const QChar c = each.at(i);
+            if (c.unicode() > 0x20 && c.unicode() < 0x7F) {
+                blank = false;
+                if (c == u',')
+                    commas << i;
+                else if (c == u'"')
+                    quote = true;
+                continue;
+            }
+            blank = blank && c.isSpace();
+            if (c.unicode() > 0x9F) continue;
             tab = tab || c == u'\t';
-            quote = quote || c == u'"';
-            if (isControl(c) && c != u'\t')
-                return EventFileError{path, line, 0, QStringLiteral("参与者文件不是文本文件")};
+            control = control || (isControl(c) && c != u'\t');
         }
+        if (blank) continue;
+        if (control) return EventFileError{path, line, 0, QStringLiteral("参与者文件不是文本文件")};
         const QChar separator = tab ? u'\t' : u',';
         cells.clear();
         std::optional<QStringList> unquoted;  // what the cells view, for a line with quotes
@@ -619,8 +632,15 @@ std::optional<EventFileError> forEachTextRow(const QString& path, const QByteArr
             unquoted = csvFields(each.toString(), separator);
             if (!unquoted) return EventFileError{path, line, 0, QStringLiteral("引号没有配对")};
             for (const QString& field : std::as_const(*unquoted)) cells << field;
-        } else {
+        } else if (tab) {
             for (const QStringView field : each.tokenize(separator)) cells << field.trimmed();
+        } else {
+            qsizetype start = 0;
+            for (const qsizetype comma : std::as_const(commas)) {
+                cells << each.sliced(start, comma - start).trimmed();
+                start = comma + 1;
+            }
+            cells << each.sliced(start).trimmed();
         }
         if (auto fault = take(line, cells)) return fault;
     }
@@ -635,16 +655,13 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
                           QStringLiteral("%1 MB").arg(kMaxParticipantsFileBytes >> 20));
     if (const auto* error = std::get_if<EventFileError>(&read)) return *error;
     const QByteArray bytes = std::get<QByteArray>(std::move(read));
-    event.names.clear();
-    event.otherCells.clear();
-    event.places.clear();
+    event.otherColumns.clear();
     QString otherSheets;  // said where the first row is wrong: the list may be on another sheet
 
-    QStringList participants;
+    Participants participants;
     QList<int> lineOf;     // of each participant
     QList<int> fullWidth;  // lines whose numbers were written in full-width digits or letters
-    QStringList names;     // of each participant, empty where the row has none
-    bool named = false;
+    qsizetype expectedRows = 0, expectedCharacters = 0;
     std::optional<Columns> columns;  // from the first row on
     QList<int> otherColumns;         // named in the header, neither the number nor the name
     const auto take = [&](int line, const Cells& cells) -> std::optional<EventFileError> {
@@ -658,24 +675,26 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
                     if (i != columns->number && i != columns->name && !cells.at(i).isEmpty())
                         otherColumns << i;
                 for (const int i : otherColumns) event.otherColumns << excerpt(cells.at(i).toString());
-                return std::nullopt;
             }
+            participants = Participants::withOtherCells(int(otherColumns.size()));
+            participants.reserve(expectedRows, expectedCharacters);
+            if (columns) return std::nullopt;
             columns = Columns{};
         }
         const auto cell = [&cells](int i) {
             return i >= 0 && i < cells.size() ? cells.at(i) : QStringView();
         };
-        const QStringView written = cell(columns->number);
-        QString number;
+        // The number as written, or where it is not the staff number as it stands, a string of its own.
+        QStringView number = cell(columns->number);
+        QString changed;
         // Full-width digits and letters, as a Chinese input method types them, are the staff number's own.
-        if (!std::all_of(written.begin(), written.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-            if (QString halfWidth = written.toString().normalized(QString::NormalizationForm_KC);
-                halfWidth != written && isStaffNumber(halfWidth)) {
-                number = std::move(halfWidth);
+        if (!std::all_of(number.begin(), number.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+            if (QString halfWidth = number.toString().normalized(QString::NormalizationForm_KC);
+                halfWidth != number && isStaffNumber(halfWidth)) {
+                number = changed = std::move(halfWidth);
                 fullWidth << line;
             }
         }
-        if (number.isNull()) number = written.toString();
         if (first && !isStaffNumber(number)) {
             QStringList row;
             for (const QStringView each : cells) row << each.toString();
@@ -684,19 +703,12 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
                                                  "（或“编号”“number”），一列叫“姓名”（或“name”）%2")
                                       .arg(excerpt(row.join(QLatin1Char(','))), otherSheets)};
         }
-        number = padded(number, numberWidth);
+        if (number.size() < numberWidth && isStaffNumber(number))
+            number = changed = padded(number, numberWidth);
         if (const auto fault = checkNumber(number)) return EventFileError{path, line, 0, *fault};
         if (participants.size() == kMaxParticipants)
             return EventFileError{path, line, 0,
                                   QStringLiteral("参与者太多，最多 %1 人").arg(kMaxParticipants)};
-        participants << number;
-        if (const qsizetype earlier = event.places.add(participants, participants.size() - 1); earlier >= 0)
-            return EventFileError{path, line, 0,
-                                  QStringLiteral("工号“%1”出现了两次：第 %2 行和第 %3 行")
-                                      .arg(number)
-                                      .arg(lineOf.at(earlier))
-                                      .arg(line)};
-        lineOf << line;
         const QStringView name = cell(columns->name);
         if (name.size() > kMaxNameLength)
             return EventFileError{path, line, 0,
@@ -707,22 +719,28 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
             return EventFileError{
                 path, line, 0,
                 QStringLiteral("姓名“%1”里有换行：请把它写在一行里").arg(excerpt(name.toString()))};
-        names << name.toString();
-        named = named || !name.isEmpty();
-        if (!otherColumns.isEmpty()) {
-            QStringList other;
-            for (const int i : otherColumns) other << excerpt(cell(i).toString());
-            event.otherCells << other;
+        QStringList others;  // cut short, as a cell shows them
+        QList<QStringView> other;
+        others.reserve(otherColumns.size());
+        for (const int i : std::as_const(otherColumns)) {
+            others << excerpt(cell(i).toString());
+            other << others.constLast();
         }
+        if (const qsizetype earlier = participants.append(number, name, other); earlier >= 0)
+            return EventFileError{path, line, 0,
+                                  QStringLiteral("工号“%1”出现了两次：第 %2 行和第 %3 行")
+                                      .arg(number)
+                                      .arg(lineOf.at(earlier))
+                                      .arg(line)};
+        lineOf << line;
         return std::nullopt;
     };
 
+    // Room for the rows, and for their characters: no more than the file's bytes.
     const auto expect = [&](qsizetype rows) {
-        rows = std::min<qsizetype>(rows, kMaxParticipants);
-        participants.reserve(rows);
-        lineOf.reserve(rows);
-        names.reserve(rows);
-        event.places.reserve(rows);
+        expectedRows = std::min<qsizetype>(rows, kMaxParticipants);
+        expectedCharacters = bytes.size();
+        lineOf.reserve(expectedRows);
     };
     std::optional<EventFileError> fault;
     if (spreadsheetKind(bytes) == SpreadsheetKind::None) {
@@ -750,12 +768,10 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
     }
     if (fault) return *fault;
     if (participants.isEmpty()) return EventFileError{path, 0, 0, QStringLiteral("参与者文件里没有一个工号")};
-    event.participants = participants;
-    if (named) event.names = names;
-    if (!named && otherColumns.isEmpty()) event.places.clear();
     if (!fullWidth.isEmpty())
         event.warnings << QStringLiteral("%1的工号用了全角字符，已按半角读取").arg(linesText(fullWidth));
-    event.warnings << participantWarnings(participants, lineOf, event.names);
+    event.warnings << participantWarnings(participants, lineOf);
+    event.participants = std::move(participants);
     return event;
 }
 
@@ -788,7 +804,7 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
 
     Event event = Event::builtIn();
     event.prizes.clear();
-    event.participants.clear();
+    event.participants = {};
     event.sourceName = QFileInfo(path).fileName();
     std::optional<toml::value> participants;
     std::optional<toml::value> prizes;
@@ -849,19 +865,18 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
     } else if (participants->is_array()) {
         if (!sheet.isEmpty())
             return EventFileError{path, 0, 0, QStringLiteral("“sheet”只用于电子表格的参与者文件")};
-        QHash<QString, const toml::value*> seen;
+        QList<const toml::value*> entries;  // of each participant
         for (const toml::value& entry : participants->as_array()) {
             if (!entry.is_string())
                 return at(path, entry, QStringLiteral("工号应写成字符串，例如 \"0012\"，好留住开头的 0"));
             const QString number = padded(fromUtf8(entry.as_string().str), numberWidth);
             if (const auto fault = checkNumber(number)) return at(path, entry, *fault);
-            if (const auto earlier = seen.constFind(number); earlier != seen.constEnd())
+            if (const qsizetype earlier = event.participants.append(number); earlier >= 0)
                 return at(path, entry,
                           QStringLiteral("工号“%1”出现了两次，第一次在第 %2 行")
                               .arg(number)
-                              .arg((*earlier)->location().line()));
-            seen.insert(number, &entry);
-            event.participants << number;
+                              .arg(entries.at(earlier)->location().line()));
+            entries << &entry;
         }
         if (event.participants.isEmpty()) return at(path, *participants, QStringLiteral("没有参与者"));
     } else {

@@ -234,7 +234,7 @@ void MainWindow::presentEvent(const draw::Event& event) {
         m_redrawButton->setEnabled(false);
         connect(m_redrawButton, &QPushButton::clicked, this, &MainWindow::redrawAbsent);
     }
-    if (!event.names.isEmpty()) {
+    if (event.participants.hasNames()) {
         m_name = new QLabel(this);
         m_name->setObjectName(QStringLiteral("获奖者姓名"));
         m_name->setAccessibleDescription(QStringLiteral("抽中的人的姓名"));
@@ -256,7 +256,8 @@ void MainWindow::presentEvent(const draw::Event& event) {
     // Marked by UTF-16 unit: a set of the characters of a hundred thousand numbers is slow to fill.
     std::vector<bool> used(0x10000);
     qsizetype longest = 0;
-    for (const QString& number : event.participants) {
+    for (qsizetype i = 0; i < event.participants.size(); ++i) {
+        const QStringView number = event.participants.number(i);
         longest = std::max(longest, number.size());
         for (QChar c : number) used[c.unicode()] = true;
     }
