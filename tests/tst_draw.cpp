@@ -842,10 +842,12 @@ void TestDraw::wholeEventByClicks() {
     };
 
     PaintCounter painted(rig.number);
+    PaintCounter prizePainted(rig.prize);
     std::mt19937 ticks(5);
     QStringList expected;
     std::set<QString> winners;
     for (int position = 1; position <= 60; ++position) {
+        const int prizePaintsBefore = prizePainted.paints;
         QTest::mouseClick(rig.drawButton, Qt::LeftButton);
         QCOMPARE(rig.drawButton->text(), QStringLiteral("正在滚动"));
         QVERIFY(rig.timer->isActive());
@@ -858,6 +860,9 @@ void TestDraw::wholeEventByClicks() {
         QCOMPARE(painted.paints, paintsBefore + 1);  // painted at once, not at the next frame
         QCoreApplication::processEvents();
         QCOMPARE(painted.paints, paintsBefore + 1);  // and only once
+        // The prize label, unchanged from the stop before, is not drawn again.
+        if (position > 1 && prizeAt(position) == prizeAt(position - 1))
+            QCOMPARE(prizePainted.paints, prizePaintsBefore);
 
         expected << QStringLiteral("[%1]%2").arg(position).arg(prizeAt(position));
         if (position < 60) {

@@ -459,10 +459,11 @@ void MainWindow::announce(const QString& text) {
 
 void MainWindow::showPrize(int position) {
     // From the first click on the prize label is centred and wrapped; the closing entry keeps the colour of
-    // the prize before it.
+    // the prize before it. What is as it was is left alone: QLabel draws itself again at every setWordWrap,
+    // and a stop has more to draw than a label it already shows.
     m_prize->setText(m_session->event().scheduleEntry(position));
     m_prize->setAlignment(Qt::AlignCenter);
-    m_prize->setWordWrap(true);
+    if (!m_prize->wordWrap()) m_prize->setWordWrap(true);
     if (const draw::Prize* prize = m_session->event().prizeAt(position)) {
         QPalette palette = m_prize->palette();
         palette.setColor(QPalette::Window, prize->colour);
