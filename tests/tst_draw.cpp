@@ -212,6 +212,11 @@ void TestDraw::builtInEvent() {
         {{QStringLiteral("A01"), QStringLiteral("张三")}, {QStringLiteral("号3"), QStringLiteral("Zoë")}});
     QCOMPARE(other.identity(),
              QByteArray("3cf238e46b495e09e1359ee821488d2b8d218c14fa1c3f7e1cff6ce84a4c3c86"));
+    // A line longer than the block the digest is fed in, as no file gives but an event can hold.
+    other = event;
+    other.setNames({{QStringLiteral("6481"), QString(20000, QChar(0x4E2D))}});
+    QCOMPARE(other.identity(),
+             QByteArray("c54e4735e2627ee1c7885848501f9798497a4916a7d1a7014f311a4ed2c26859"));
     other.participants = draw::Participants();
     other.setNames({});
     QCOMPARE(other.identity(),

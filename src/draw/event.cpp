@@ -33,6 +33,11 @@ public:
     void addLine(QStringView text, QStringEncoder& encoder) {
         const qsizetype room = encoder.requiredSpace(text.size()) + 1;
         if (m_used + room > kBlock) flush();
+        if (room > kBlock) {  // a line longer than the block, which no field of a file has: hashed as it is
+            m_hash.addData(QByteArray(encoder.encode(text)));
+            m_hash.addData("\n");
+            return;
+        }
         char* out = m_block + m_used;
         if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
             for (const QChar c : text) *out++ = char(c.unicode());
