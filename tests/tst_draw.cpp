@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 #include <map>
@@ -172,6 +173,7 @@ private slots:
     // The window.
     void startValues();
     void wholeEventByClicks();
+    void theListLooksAsTheStyleDrawsIt();
     void tiers_data();
     void tiers();
     void stopBeforeAnyTick();
@@ -832,6 +834,31 @@ void TestDraw::startValues() {
     QCOMPARE(rig.number->text(), QStringLiteral("0000"));
     QCOMPARE(rig.prize->text(), QStringLiteral("获奖工号"));
     QVERIFY(!rig.timer->isActive());
+}
+
+void TestDraw::theListLooksAsTheStyleDrawsIt() {
+    // The list's lines, drawn once and copied after, are the style's own pixels: fresh, copied, with a line
+    // selected and the focus on it, and once the list has scrolled.
+    Rig rig;
+    auto* list = rig.window.findChild<QListView*>(QStringLiteral("列表框1"));
+    const auto drawn = [list] { return list->viewport()->grab().toImage(); };
+    const auto asTheStyleDrawsIt = [&] {
+        QAbstractItemDelegate* kept = list->itemDelegate();
+        QStyledItemDelegate plain;
+        list->setItemDelegate(&plain);
+        const QImage image = drawn();
+        list->setItemDelegate(kept);
+        return image;
+    };
+    for (const int stops : {3, 30}) {
+        while (rig.list().size() < stops * 2) rig.drawOnce();
+        QCOMPARE(drawn(), asTheStyleDrawsIt());
+        QCOMPARE(drawn(), asTheStyleDrawsIt());
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(int(rig.list().size()) - 3, 0));
+        QCOMPARE(drawn(), asTheStyleDrawsIt());
+        list->clearSelection();
+    }
 }
 
 void TestDraw::wholeEventByClicks() {

@@ -1,5 +1,6 @@
 #include "layout.h"
 
+#include "cacheddelegate.h"
 #include "fonts.h"
 #include "groupbox.h"
 #include "mascot.h"
@@ -185,6 +186,7 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
             list->setEditTriggers(QAbstractItemView::NoEditTriggers);
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             list->setUniformItemSizes(true);
+            list->setItemDelegate(new CachedDelegate(list));
             return list;
         }
         case ControlKind::GroupBox: {
