@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QPixmap>
 #include <QStyledItemDelegate>
@@ -19,8 +20,19 @@ public:
                const QModelIndex& index) const override;
 
 private:
+    // A line's picture, and what it was drawn for besides its text.
+    struct Line {
+        QSize size;
+        int state = 0;
+        QPixmap picture;
+    };
     static constexpr qsizetype kKept = 256;  // lines; the list shows about 40
-    mutable QHash<QString, QPixmap> m_lines;
+
+    mutable QHash<QString, Line> m_lines;  // by text
+    // What every picture was drawn with: a change of any draws them all anew.
+    mutable QFont m_font;
+    mutable qint64 m_palette = 0;
+    mutable qreal m_ratio = 0;
 };
 
 }  // namespace ui

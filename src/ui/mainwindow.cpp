@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -204,6 +205,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, this, [this] {
             setWindowIcon(programIcon());
             m_firstFrameShown = true;
+            warmNameFont();
             emit firstFrameShown();
         });
         return false;
@@ -595,6 +597,18 @@ void MainWindow::redrawAbsent() {
     m_redrawButton->setEnabled(m_session->draw().canVoid());
     announce(kAbsentSpoken.arg(line(absent), absent.prize));
     warnIfJournalFailed();
+}
+
+void MainWindow::warmNameFont() {
+    // The name's font is first wanted at the first stop, and making it (matching it, opening its face, its
+    // glyph cache) takes milliseconds there: it is made while the operator looks at the window instead.
+    if (!m_name) return;
+    QFont font = m_name->font();
+    font.setPixelSize(scaledPixels(kNamePixels, m_scale));
+    QImage scratch(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    painter.setFont(font);
+    painter.drawText(0, 8, QStringLiteral("王"));
 }
 
 void MainWindow::showName(const QString& text) {

@@ -162,6 +162,7 @@ private:
     bool askAudienceDigits();
     void placeAdditions();
     void showName(const QString& text);
+    void warmNameFont();
     void placeJournalMark();
     void warnIfJournalFailed();
     void prepareJournal();
