@@ -31,7 +31,13 @@ for key in Return space Next; do
     rm -rf "$work/prize-draw"
     env -u DBUS_SESSION_BUS_ADDRESS XDG_DATA_HOME="$work" QT_QPA_PLATFORM=xcb "$program" >"$work/output" 2>&1 &
     pid=$!
-    timeout 60 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null || hung "$key"
+    # Asked again until it answers: xdotool gives up on a window that goes away while it looks at it.
+    shown=""
+    for _ in $(seq 1 600); do
+        xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && shown=1 && break
+        sleep 0.1
+    done
+    [ -n "$shown" ] || hung "$key"
     sleep 1
     for hold in 1 2; do
         xdotool key "$key"  # rolling
