@@ -703,8 +703,7 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
                                                  "（或“编号”“number”），一列叫“姓名”（或“name”）%2")
                                       .arg(excerpt(row.join(QLatin1Char(','))), otherSheets)};
         }
-        if (number.size() < numberWidth && isStaffNumber(number))
-            number = changed = padded(number, numberWidth);
+        if (number.size() < numberWidth) number = changed = padded(number, numberWidth);
         if (const auto fault = checkNumber(number)) return EventFileError{path, line, 0, *fault};
         if (participants.size() == kMaxParticipants)
             return EventFileError{path, line, 0,

@@ -18,12 +18,9 @@ void CachedDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
                                      QStyle::State_Active | QStyle::State_MouseOver;
     const QString text = index.data(Qt::DisplayRole).toString();
     const int state = int(option.state & kLooks);
+    if (m_lines.size() >= kKept && !m_lines.contains(text)) m_lines.clear();
     Line& line = m_lines[text];
     if (line.picture.isNull() || line.size != option.rect.size() || line.state != state) {
-        if (m_lines.size() > kKept) {
-            m_lines.clear();
-            return paint(painter, option, index);
-        }
         line = {option.rect.size(), state, QPixmap(option.rect.size() * ratio)};
         line.picture.setDevicePixelRatio(ratio);
         line.picture.fill(option.palette.color(QPalette::Base));

@@ -599,24 +599,27 @@ void MainWindow::redrawAbsent() {
     warnIfJournalFailed();
 }
 
+QFont MainWindow::nameFont() const {
+    QFont font = m_name->font();
+    font.setPixelSize(scaledPixels(kNamePixels, m_scale));
+    return font;
+}
+
 void MainWindow::warmNameFont() {
     // The name's font is first wanted at the first stop, and making it (matching it, opening its face, its
     // glyph cache) takes milliseconds there: it is made while the operator looks at the window instead.
     if (!m_name) return;
-    QFont font = m_name->font();
-    font.setPixelSize(scaledPixels(kNamePixels, m_scale));
     QImage scratch(8, 8, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
-    painter.setFont(font);
+    painter.setFont(nameFont());
     painter.drawText(0, 8, QStringLiteral("王"));
 }
 
 void MainWindow::showName(const QString& text) {
     if (!m_name) return;
     // A long name shrinks to fit its line, and stays one line.
-    QFont font = m_name->font();
-    int pixels = scaledPixels(kNamePixels, m_scale);
-    font.setPixelSize(pixels);
+    QFont font = nameFont();
+    const int pixels = font.pixelSize();
     const int room = int(m_name->contentsRect().width() * 0.95);
     if (const int width = QFontMetrics(font).horizontalAdvance(text); width > room && width > 0)
         font.setPixelSize(std::max(8, pixels * room / width));

@@ -162,6 +162,8 @@ private:
     bool askAudienceDigits();
     void placeAdditions();
     void showName(const QString& text);
+    // The name's font at its full size, as the window is scaled; and that font made before it is wanted.
+    QFont nameFont() const;
     void warmNameFont();
     void placeJournalMark();
     void warnIfJournalFailed();
