@@ -583,22 +583,30 @@ void TestDraw::frequency() {
     QFETCH(int, size);
     QFETCH(long, picks);
     QFETCH(double, critical);
-    FixedSeedRandom seeded(size * 7919);
-    platform::ReseededRandom system;
-    Roll roll(size, real ? static_cast<platform::Random&>(system) : seeded);
-    std::vector<long> counts(size);
-    for (long i = 0; i < picks; ++i) {
-        const int number = roll.next();
-        QVERIFY(number >= 1 && number <= size);
-        ++counts[number - 1];
-        // Every number is drawn within the first 100 picks a number: an off-by-one that never draws one fails
-        // here.
-        if (i + 1 == 100L * size)
-            QVERIFY(std::all_of(counts.begin(), counts.end(), [](long c) { return c > 0; }));
+    // The real generator draws anew at every run, so a fair one exceeds the critical value once in 1,000 runs
+    // of each row: it is given a second, fresh sample, and fails only when both exceed it (once in a
+    // million), where a biased one fails both. The seeded one passes or fails for good at its first.
+    const int samples = real ? 2 : 1;
+    double statistic = 0;
+    for (int sample = 0; sample < samples; ++sample) {
+        FixedSeedRandom seeded(size * 7919);
+        platform::ReseededRandom system;
+        Roll roll(size, real ? static_cast<platform::Random&>(system) : seeded);
+        std::vector<long> counts(size);
+        for (long i = 0; i < picks; ++i) {
+            const int number = roll.next();
+            QVERIFY(number >= 1 && number <= size);
+            ++counts[number - 1];
+            // Every number is drawn within the first 100 picks a number: an off-by-one that never draws one
+            // fails here.
+            if (i + 1 == 100L * size)
+                QVERIFY(std::all_of(counts.begin(), counts.end(), [](long c) { return c > 0; }));
+        }
+        statistic = chiSquare(counts, double(picks) / size);
+        if (size == 1 || statistic < critical) return;
     }
-    if (size > 1)
-        QVERIFY2(chiSquare(counts, double(picks) / size) < critical,
-                 qPrintable(QString::number(chiSquare(counts, double(picks) / size))));
+    QFAIL(qPrintable(
+        QStringLiteral("chi-square %1 of %2 samples over %3").arg(statistic).arg(samples).arg(critical)));
 }
 
 // Whole events of several prizes drawn through the engine with the program's own generator, as the window
