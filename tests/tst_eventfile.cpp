@@ -61,6 +61,8 @@ QByteArray resource(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+using ChangedLines = QList<std::pair<int, QByteArray>>;  // each line's number and what it becomes
+
 QByteArray gbk(const QString& text) {
     QStringEncoder encoder("GBK");
     return encoder.encode(text);
@@ -93,6 +95,10 @@ private slots:
     void contrast_data();
     void contrast();
     void aHundredThousandParticipants();
+    void longFilesReadInParts_data();
+    void longFilesReadInParts();
+    void tooManyParticipants_data();
+    void tooManyParticipants();
     void firstPickIsUniform();
 };
 
@@ -963,6 +969,104 @@ void TestEventFile::aHundredThousandParticipants() {
     draw::Draw replayed(event, random);
     QVERIFY(replayed.replay(records::drawnOf(entries)));
     QCOMPARE(replayed.state(), draw.state());
+}
+
+void TestEventFile::longFilesReadInParts_data() {
+    // A list long enough to be read in several parts side by side: what is said of it is what reading it
+    // line after line says. Lines are counted from 1, the header's included.
+    QTest::addColumn<ChangedLines>("changed");  // lines and what they become
+    QTest::addColumn<bool>("inGbk");
+    QTest::addColumn<QString>("said");  // the fault, or the warnings
+    const auto row = [](const char* name, const ChangedLines& lines, const char* said, bool inGbk = false) {
+        QTest::newRow(name) << lines << inGbk << QString::fromUtf8(said);
+    };
+    row("as it is", {}, "");
+    row("as it is, in GBK", {}, "", true);
+    row("a number given twice far apart", {{30001, "000001,某人,销售"}},
+        "staff.csv，第 30001 行：工号“000001”出现了两次：第 3 行和第 30001 行");
+    row("a number wrong deep in", {{25000, "0249!8,某人,销售"}},
+        "staff.csv，第 25000 行：工号“0249!8”只能由数字和拉丁字母组成");
+    row("the earlier of two faults in two parts", {{35000, "x-1,某人,销售"}, {20000, "000007,某人,销售"}},
+        "staff.csv，第 20000 行：工号“000007”出现了两次：第 9 行和第 20000 行");
+    row("a name's fault before a double in a later part",
+        {{12000, "011998,一二三四五六七八九十一二三四五六七,销售"}, {38000, "000001,某人,销售"}},
+        "staff.csv，第 12000 行：姓名“一二三四五六七八九十一二三四五六七”太长，最多 16 个字符");
+    row("blank lines counted, an open quote after them",
+        {{5000, ""}, {5001, "  "}, {17000, "\"017000,某人,销售"}}, "staff.csv，第 17000 行：引号没有配对");
+    row("a fault in GBK", {{33333, "03333x,某甲,销售"}, {33334, "03333X,某乙,销售"}},
+        "要先确认的地方：工号“03333x”（第 33333 行）和“03333X”（第 33334 行）只差开头的 0 "
+        "或大小写，可能是同一个人",
+        true);
+    row("full-width digits and a short number deep in",
+        {{31000, "０９０９９９,某甲,销售"}, {39000, "99999,某乙,销售"}},
+        "要先确认的地方：第 31000 行的工号用了全角字符，已按半角读取；第 39000 行的工号比其余的（6 位）短，"
+        "开头的 0 可能在电子表格里丢了：请把工号一列设为“文本”，补上 0 后重新导出；"
+        "或在活动文件里写上 number_width = 6，程序会在前面补 0");
+}
+
+void TestEventFile::longFilesReadInParts() {
+    QFETCH(ChangedLines, changed);
+    QFETCH(bool, inGbk);
+    QFETCH(QString, said);
+    constexpr int kLines = 40001;
+    QList<QByteArray> lines{"工号,姓名,部门"};
+    for (int i = 1; i < kLines; ++i)
+        lines << QByteArray::number(i - 1).rightJustified(6, '0') + ",职工" + QByteArray::number(i) + ",研发";
+    for (const auto& [line, text] : changed) lines[line - 1] = text;
+    const QByteArray csv = lines.join("\r\n") + "\r\n";
+    const auto read = readCsv(inGbk ? gbk(QString::fromUtf8(csv)) : csv);
+    if (const auto* error = std::get_if<draw::EventFileError>(&read)) {
+        QCOMPARE(error->message().mid(error->message().indexOf(QStringLiteral("staff.csv"))), said);
+        return;
+    }
+    const draw::Event& event = std::get<draw::Event>(read);
+    if (!said.isEmpty()) {
+        QCOMPARE(QStringLiteral("要先确认的地方：") + event.warnings.join(QStringLiteral("；")), said);
+        return;
+    }
+    QVERIFY(event.warnings.isEmpty());
+    // The same participants, in the same order, as taken in one by one.
+    draw::Participants expected = draw::Participants::withOtherCells(1);
+    for (int i = 1; i < kLines; ++i) {
+        const QStringList cells = QString::fromUtf8(lines.at(i)).split(u',');
+        expected.append(cells.at(0), cells.at(1), {cells.at(2)});
+    }
+    QVERIFY(event.participants == expected);
+    QCOMPARE(event.otherColumns, QStringList{QStringLiteral("部门")});
+    for (const int at : {0, 7000, 23456, kLines - 2})
+        QCOMPARE(event.participants.find(expected.number(at)), at);
+}
+
+void TestEventFile::tooManyParticipants_data() {
+    // One participant more than the most: the line past the most is refused as that, unless its staff number
+    // is wrong, as when the lines are read one after another.
+    QTest::addColumn<QByteArray>("last");
+    QTest::addColumn<QString>("said");
+    const QString tooMany = QStringLiteral("staff.csv，第 1000001 行：参与者太多，最多 1000000 人");
+    QTest::newRow("just the most") << QByteArray() << QString();
+    QTest::newRow("a participant more") << QByteArray("9999999") << tooMany;
+    QTest::newRow("with a name too long")
+        << QByteArray("9999999,一二三四五六七八九十一二三四五六七") << tooMany;
+    QTest::newRow("with a number wrong")
+        << QByteArray("99-99")
+        << QStringLiteral("staff.csv，第 1000001 行：工号“99-99”只能由数字和拉丁字母组成");
+}
+
+void TestEventFile::tooManyParticipants() {
+    QFETCH(QByteArray, last);
+    QFETCH(QString, said);
+    QByteArray csv;
+    csv.reserve(9 * (draw::kMaxParticipants + 1));
+    for (int i = 0; i < draw::kMaxParticipants; ++i)
+        csv += QByteArray::number(i).rightJustified(7, '0') + '\n';
+    const auto read = readCsv(csv + last + '\n');
+    if (said.isEmpty()) {
+        QCOMPARE(std::get<draw::Event>(read).participants.size(), draw::kMaxParticipants);
+        return;
+    }
+    QVERIFY(std::holds_alternative<draw::EventFileError>(read));
+    const QString message = std::get<draw::EventFileError>(read).message();
+    QCOMPARE(message.mid(message.indexOf(QStringLiteral("staff.csv"))), said);
 }
 
 void TestEventFile::firstPickIsUniform() {

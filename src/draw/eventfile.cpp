@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSet>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QVarLengthArray>
+#include <array>
 #include <sstream>
 #include <toml.hpp>
 
@@ -298,14 +301,19 @@ bool openToRead(QFile& file) {
 #endif
 }
 
-// At most limit + 1 bytes of the file, whatever it says its size is (files of /proc say 0 and go on).
+// At most limit + 1 bytes of the file, whatever it says its size is (files of /proc say 0 and go on): read
+// into room for what it says and a byte more, which grows only where it goes on.
 QByteArray readAtMost(QFile& file, qint64 limit) {
-    QByteArray bytes;
-    while (bytes.size() <= limit) {
-        const QByteArray chunk = file.read(std::min<qint64>(1 << 20, limit + 1 - bytes.size()));
-        if (chunk.isEmpty()) break;
-        bytes += chunk;
+    constexpr qint64 kChunk = 1 << 20;  // a read at a time, as files of /proc give them
+    QByteArray bytes(std::min(std::max(file.size() + 1, kChunk), limit + 1), Qt::Uninitialized);
+    qsizetype used = 0;
+    while (used <= limit) {
+        if (used == bytes.size()) bytes.resize(std::min<qint64>(used * 2, limit + 1));
+        const qint64 got = file.read(bytes.data() + used, std::min<qint64>(kChunk, bytes.size() - used));
+        if (got <= 0) break;
+        used += got;
     }
+    bytes.truncate(used);
     return bytes;
 }
 
@@ -414,21 +422,22 @@ QStringList participantWarnings(const Participants& participants, const QList<in
         return std::any_of(number.begin(), number.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
     };
     const qsizetype count = participants.size();
-    QHash<qsizetype, int> lengths;  // of the numbers of digits only
+    std::array<qsizetype, kMaxNumberLength + 1> lengths{};  // of the numbers of digits only
     // Numbers of one length without small letters cannot differ only by leading zeros or case.
     bool mayBeAlike = false;
     for (qsizetype i = 0; i < count; ++i) {
         const QStringView number = participants.number(i);
-        if (digitsOnly(number)) ++lengths[number.size()];
+        if (digitsOnly(number) && number.size() < qsizetype(lengths.size())) ++lengths[number.size()];
         mayBeAlike = mayBeAlike || number.size() != participants.number(0).size() || hasSmallLetters(number);
     }
-    qsizetype usual = 0;
-    int ofDigits = 0;
-    for (auto it = lengths.cbegin(); it != lengths.cend(); ++it) {
-        ofDigits += it.value();
-        if (usual == 0 || it.value() > lengths.value(usual)) usual = it.key();
+    qsizetype usual = 0, ofDigits = 0;
+    int kinds = 0;  // lengths of numbers of digits
+    for (qsizetype length = 1; length < qsizetype(lengths.size()); ++length) {
+        ofDigits += lengths[length];
+        kinds += lengths[length] > 0;
+        if (lengths[length] > lengths[usual]) usual = length;
     }
-    if (lengths.size() > 1 && lengths.value(usual) * 2 > ofDigits) {
+    if (kinds > 1 && lengths[usual] * 2 > ofDigits) {
         QList<int> shorter;
         for (qsizetype i = 0; i < count; ++i)
             if (participants.number(i).size() < usual && digitsOnly(participants.number(i)))
@@ -589,31 +598,26 @@ bool isControl(QChar c) {
     return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
 }
 
-// Gives take each row of a participants file of text, with its line: one a line, fields separated by tabs or
-// commas, quoted as spreadsheets quote. Empty lines are no rows. The cells are views into the file's text,
-// decoded once: no string is made for a line or a field, but where quotes are taken off.
-template <typename Take>
-std::optional<EventFileError> forEachTextRow(const QString& path, const QByteArray& bytes, Take&& take) {
-    if (bytes.contains('\0')) return EventFileError{path, 0, 0, QStringLiteral("参与者文件不是文本文件")};
-    auto decoded = participantsText(path, bytes);
-    if (const auto* error = std::get_if<EventFileError>(&decoded)) return *error;
-    const QString text = std::get<QString>(std::move(decoded));
-    Cells cells;
-    QVarLengthArray<qsizetype, 8> commas;  // where the line's commas stand
-    int line = 0;
-    for (QStringView each : QStringView(text).tokenize(u'\n')) {
-        ++line;
-        if (each.endsWith(u'\r')) each.chop(1);
+// What a line of a participants file of text is.
+enum class LineKind { Blank, Row, Control, OpenQuote };
+
+// Splits lines of a participants file of text into cells: one a line, separated by tabs or commas, quoted as
+// spreadsheets quote. The cells are views into the line, or for a line with quotes into its unquoted fields:
+// no string is made for a line or a field, but where quotes are taken off.
+class LineSplitter {
+public:
+    // The line without its line break.
+    LineKind split(QStringView each) {
         // One look at each character: for the commas, and for what no plain row has: a tab, a quote, a
         // control character; and whether the line is blank.
         bool tab = false, quote = false, control = false, blank = true;
-        commas.clear();
+        m_commas.clear();
         for (qsizetype i = 0; i < each.size(); ++i) {
             const QChar c = each.at(i);
             if (c.unicode() > 0x20 && c.unicode() < 0x7F) {
                 blank = false;
                 if (c == u',')
-                    commas << i;
+                    m_commas << i;
                 else if (c == u'"')
                     quote = true;
                 continue;
@@ -623,26 +627,263 @@ std::optional<EventFileError> forEachTextRow(const QString& path, const QByteArr
             tab = tab || c == u'\t';
             control = control || (isControl(c) && c != u'\t');
         }
-        if (blank) continue;
-        if (control) return EventFileError{path, line, 0, QStringLiteral("参与者文件不是文本文件")};
+        if (blank) return LineKind::Blank;
+        if (control) return LineKind::Control;
         const QChar separator = tab ? u'\t' : u',';
-        cells.clear();
-        std::optional<QStringList> unquoted;  // what the cells view, for a line with quotes
+        m_cells.clear();
+        m_unquoted.reset();
         if (quote) {
-            unquoted = csvFields(each.toString(), separator);
-            if (!unquoted) return EventFileError{path, line, 0, QStringLiteral("引号没有配对")};
-            for (const QString& field : std::as_const(*unquoted)) cells << field;
+            m_unquoted = csvFields(each.toString(), separator);
+            if (!m_unquoted) return LineKind::OpenQuote;
+            for (const QString& field : std::as_const(*m_unquoted)) m_cells << field;
         } else if (tab) {
-            for (const QStringView field : each.tokenize(separator)) cells << field.trimmed();
+            for (const QStringView field : each.tokenize(separator)) m_cells << field.trimmed();
         } else {
             qsizetype start = 0;
-            for (const qsizetype comma : std::as_const(commas)) {
-                cells << each.sliced(start, comma - start).trimmed();
+            for (const qsizetype comma : std::as_const(m_commas)) {
+                m_cells << each.sliced(start, comma - start).trimmed();
                 start = comma + 1;
             }
-            cells << each.sliced(start).trimmed();
+            m_cells << each.sliced(start).trimmed();
         }
-        if (auto fault = take(line, cells)) return fault;
+        return LineKind::Row;
+    }
+
+    const Cells& cells() const { return m_cells; }
+
+private:
+    Cells m_cells;
+    QVarLengthArray<qsizetype, 8> m_commas;  // where the line's commas stand
+    std::optional<QStringList> m_unquoted;   // what the cells view, for a line with quotes
+};
+
+// The fault of a line that is no row at all.
+std::optional<QString> lineFault(LineKind kind) {
+    if (kind == LineKind::Control) return QStringLiteral("参与者文件不是文本文件");
+    if (kind == LineKind::OpenQuote) return QStringLiteral("引号没有配对");
+    return std::nullopt;
+}
+
+// How the rows of a participants file are read, as its first row decides.
+struct RowRules {
+    QString path;
+    Columns columns;
+    QList<int> otherColumns;  // named in the header, neither the number nor the name
+    int numberWidth = 0;
+    QString otherSheets;  // said where the first row is wrong: the list may be on another sheet
+};
+
+// A row read as a participant: views into its cells, or into strings of its own.
+struct Row {
+    QStringView number, name;
+    QList<QStringView> other;
+    bool fullWidth = false;  // the number was written in full-width digits or letters
+    QString changed;         // the number, where it is not the staff number as it stands
+    QStringList others;      // cut short, as a cell shows them
+};
+
+// A row's fault, and whether it was found in its staff number, before the list is looked at: a row past the
+// most participants is refused as that, unless its number is wrong.
+struct RowFault {
+    EventFileError error;
+    bool inNumber = false;
+};
+
+// Reads one row as a participant, as far as it can be told without the others.
+std::optional<RowFault> readRow(const RowRules& rules, int line, const Cells& cells, bool first, Row& row) {
+    const auto cell = [&cells](int i) { return i >= 0 && i < cells.size() ? cells.at(i) : QStringView(); };
+    row.number = cell(rules.columns.number);
+    row.fullWidth = false;
+    // Full-width digits and letters, as a Chinese input method types them, are the staff number's own.
+    if (!std::all_of(row.number.begin(), row.number.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        if (QString halfWidth = row.number.toString().normalized(QString::NormalizationForm_KC);
+            halfWidth != row.number && isStaffNumber(halfWidth)) {
+            row.number = row.changed = std::move(halfWidth);
+            row.fullWidth = true;
+        }
+    }
+    const auto fault = [&](QString what, bool inNumber) {
+        return RowFault{EventFileError{rules.path, line, 0, std::move(what)}, inNumber};
+    };
+    if (first && !isStaffNumber(row.number)) {
+        QStringList shown;
+        for (const QStringView each : cells) shown << each.toString();
+        return fault(QStringLiteral("第一行既不是工号，也不是表头：“%1”。表头要有一列叫“工号”"
+                                    "（或“编号”“number”），一列叫“姓名”（或“name”）%2")
+                         .arg(excerpt(shown.join(QLatin1Char(','))), rules.otherSheets),
+                     true);
+    }
+    if (row.number.size() < rules.numberWidth)
+        row.number = row.changed = padded(row.number, rules.numberWidth);
+    if (const auto wrong = checkNumber(row.number)) return fault(*wrong, true);
+    row.name = cell(rules.columns.name);
+    if (row.name.size() > kMaxNameLength)
+        return fault(QStringLiteral("姓名“%1”太长，最多 %2 个字符")
+                         .arg(excerpt(row.name.toString()))
+                         .arg(kMaxNameLength),
+                     false);
+    if (std::any_of(row.name.begin(), row.name.end(), isControl))
+        return fault(QStringLiteral("姓名“%1”里有换行：请把它写在一行里").arg(excerpt(row.name.toString())),
+                     false);
+    row.others.clear();
+    row.other.clear();
+    row.others.reserve(rules.otherColumns.size());  // the views see into it: it must not move
+    for (const int i : rules.otherColumns) {
+        row.others << excerpt(cell(i).toString());
+        row.other << row.others.constLast();
+    }
+    return std::nullopt;
+}
+
+EventFileError tooMany(const QString& path, int line) {
+    return EventFileError{path, line, 0, QStringLiteral("参与者太多，最多 %1 人").arg(kMaxParticipants)};
+}
+
+EventFileError givenTwice(const QString& path, QStringView number, int earlier, int line) {
+    return EventFileError{
+        path, line, 0,
+        QStringLiteral("工号“%1”出现了两次：第 %2 行和第 %3 行").arg(number).arg(earlier).arg(line)};
+}
+
+// A run of whole lines of a participants file of text, read apart from the others into a list of its own,
+// which the whole list joins after the runs before it.
+struct Part {
+    explicit Part(QByteArrayView undecoded) : bytes(undecoded) {}
+    explicit Part(QStringView lines) : text(lines) {}
+
+    QByteArrayView bytes;  // the lines, without the line break after the last, to be decoded apart
+    QString decoded;       // the part's own text, where it was
+    bool utf8 = false;     // decoded apart, as UTF-8 that reads as names
+    QStringView text;      // the lines, without the line break after the last
+    Participants participants;
+    QList<int> lineOf;  // of each participant, counted from the part's start
+    QList<int> fullWidth;
+    QList<quint32> hashes;  // of each participant's number
+    int lines = 0;
+    std::optional<RowFault> fault;  // the first, where the part's reading stopped
+};
+
+// Text (bytes or characters) split into runs of whole lines, each without the line break after it: as many
+// as a machine has processors, and none shorter than is worth a thread. They are the same on every machine,
+// which runs them on as many threads as it has.
+template <typename View>
+QList<View> runsOf(View text) {
+    constexpr qsizetype kShortest = 64 * 1024, kMost = 16;
+    const qsizetype count = std::clamp<qsizetype>(text.size() / kShortest, 1, kMost);
+    const auto newline = std::conditional_t<std::is_same_v<View, QStringView>, char16_t, char>('\n');
+    QList<View> runs;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < count; ++i) {
+        const qsizetype end = text.indexOf(newline, std::max(start, text.size() * i / count));
+        if (end < 0) break;
+        runs.append(text.sliced(start, end - start));
+        start = end + 1;
+    }
+    runs.append(text.sliced(start));
+    return runs;
+}
+
+// Does work on each part, side by side on the processors: the first part on this thread, the others on Qt's
+// pool, whose threads stay for the next work.
+template <typename Work>
+void onEachPart(QList<Part>& parts, Work&& work) {
+    QSemaphore done;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        QThreadPool::globalInstance()->start([&work, &done, &part = parts[i]] {
+            work(part);
+            done.release();
+        });
+    }
+    work(parts.first());
+    done.acquire(int(parts.size()) - 1);
+}
+
+// The lines of a participants file of text in parts, each decoded apart, where the whole file is UTF-8 that
+// reads as names, as most files are: a line break is never inside a character of UTF-8 or GBK, so that the
+// file is such text where every part is. Nothing where it is not.
+std::optional<QList<Part>> utf8Parts(QByteArrayView bytes) {
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    if (marked) bytes = bytes.sliced(3);
+    QList<Part> parts;
+    for (const QByteArrayView run : runsOf(bytes)) parts.append(Part(run));
+    onEachPart(parts, [marked](Part& part) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        part.decoded = decoder.decode(part.bytes);
+        part.utf8 = !decoder.hasError() && (marked || readsAsNames(part.decoded));
+        part.text = part.decoded;
+        part.bytes = {};
+    });
+    if (!std::all_of(parts.cbegin(), parts.cend(), [](const Part& part) { return part.utf8; }))
+        return std::nullopt;
+    return parts;
+}
+
+void readPart(const RowRules& rules, Part& part) {
+    const qsizetype rows = part.text.count(u'\n') + 1;
+    part.participants = Participants::withOtherCells(int(rules.otherColumns.size()));
+    part.participants.reserve(rows, part.text.size(), false);
+    part.lineOf.reserve(rows);
+    part.hashes.reserve(rows);
+    LineSplitter splitter;
+    Row row;
+    for (QStringView each : part.text.tokenize(u'\n')) {
+        ++part.lines;
+        if (each.endsWith(u'\r')) each.chop(1);
+        const LineKind kind = splitter.split(each);
+        if (kind == LineKind::Blank) continue;
+        if (const auto wrong = lineFault(kind)) {
+            part.fault = RowFault{EventFileError{rules.path, part.lines, 0, *wrong}, true};
+            break;
+        }
+        if ((part.fault = readRow(rules, part.lines, splitter.cells(), false, row))) break;
+        part.participants.appendToPart(row.number, row.name, row.other);
+        part.lineOf << part.lines;
+        part.hashes << NumberIndex::hashOf(row.number);
+        if (row.fullWidth) part.fullWidth << part.lines;
+    }
+    part.text = {};
+    part.decoded = QString();  // read: let go at once
+}
+
+// What the participants read so far have become, a list with the line of each.
+struct Reading {
+    Participants participants;
+    QList<int> lineOf;
+    QList<int> fullWidth;
+};
+
+// The lines of the parts after the first row, read side by side on the processors, then joined in order:
+// the first fault by line is the one said, as when the lines are read one after another. Line is the last
+// line of the first row.
+std::optional<EventFileError> readRest(const RowRules& rules, QList<Part>& parts, int line,
+                                       Reading& reading) {
+    onEachPart(parts, [&rules](Part& part) { readPart(rules, part); });
+    Participants& participants = reading.participants;
+    for (Part& part : parts) {
+        const qsizetype from = participants.size();
+        participants.join(part.participants);
+        part.participants = {};
+        // The index's slots for the numbers a few ahead are asked for while each is taken in.
+        constexpr qsizetype kAhead = 8;
+        for (qsizetype i = 0; i < std::min(kAhead, part.hashes.size()); ++i)
+            participants.prefetch(part.hashes.at(i));
+        for (qsizetype i = 0; i < part.hashes.size(); ++i) {
+            const int at = line + part.lineOf.at(i);
+            if (from + i == kMaxParticipants) return tooMany(rules.path, at);
+            if (i + kAhead < part.hashes.size()) participants.prefetch(part.hashes.at(i + kAhead));
+            if (const qsizetype earlier = participants.index(from + i, part.hashes.at(i)); earlier >= 0)
+                return givenTwice(rules.path, participants.number(from + i), reading.lineOf.at(earlier), at);
+            reading.lineOf << at;
+        }
+        for (const int each : std::as_const(part.fullWidth)) reading.fullWidth << line + each;
+        if (part.fault) {
+            const int at = line + part.fault->error.line;
+            if (!part.fault->inNumber && participants.size() == kMaxParticipants)
+                return tooMany(rules.path, at);
+            part.fault->error.line = at;
+            return part.fault->error;
+        }
+        line += part.lines;
     }
     return std::nullopt;
 }
@@ -654,84 +895,41 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
     auto read = readWhole(path, QStringLiteral("参与者文件"), kMaxParticipantsFileBytes,
                           QStringLiteral("%1 MB").arg(kMaxParticipantsFileBytes >> 20));
     if (const auto* error = std::get_if<EventFileError>(&read)) return *error;
-    const QByteArray bytes = std::get<QByteArray>(std::move(read));
+    QByteArray bytes = std::get<QByteArray>(std::move(read));
     event.otherColumns.clear();
-    QString otherSheets;  // said where the first row is wrong: the list may be on another sheet
 
-    Participants participants;
-    QList<int> lineOf;     // of each participant
-    QList<int> fullWidth;  // lines whose numbers were written in full-width digits or letters
+    RowRules rules{path, {}, {}, numberWidth, {}};
+    Reading reading;
+    Participants& participants = reading.participants;
     qsizetype expectedRows = 0, expectedCharacters = 0;
-    std::optional<Columns> columns;  // from the first row on
-    QList<int> otherColumns;         // named in the header, neither the number nor the name
+    bool first = true;
+    Row row;
     const auto take = [&](int line, const Cells& cells) -> std::optional<EventFileError> {
         // The first row may name the columns: the staff number's, the name's, and others, which are kept for
         // the results table. Without one, the staff number is first and the name second.
-        const bool first = !columns;
         if (first) {
-            columns = headerColumns(cells);
-            if (columns) {
+            const std::optional<Columns> header = headerColumns(cells);
+            if (header) {
+                rules.columns = *header;
                 for (int i = 0; i < cells.size(); ++i)
-                    if (i != columns->number && i != columns->name && !cells.at(i).isEmpty())
-                        otherColumns << i;
-                for (const int i : otherColumns) event.otherColumns << excerpt(cells.at(i).toString());
+                    if (i != header->number && i != header->name && !cells.at(i).isEmpty())
+                        rules.otherColumns << i;
+                for (const int i : std::as_const(rules.otherColumns))
+                    event.otherColumns << excerpt(cells.at(i).toString());
             }
-            participants = Participants::withOtherCells(int(otherColumns.size()));
+            participants = Participants::withOtherCells(int(rules.otherColumns.size()));
             participants.reserve(expectedRows, expectedCharacters);
-            if (columns) return std::nullopt;
-            columns = Columns{};
+            first = !header;
+            if (header) return std::nullopt;
         }
-        const auto cell = [&cells](int i) {
-            return i >= 0 && i < cells.size() ? cells.at(i) : QStringView();
-        };
-        // The number as written, or where it is not the staff number as it stands, a string of its own.
-        QStringView number = cell(columns->number);
-        QString changed;
-        // Full-width digits and letters, as a Chinese input method types them, are the staff number's own.
-        if (!std::all_of(number.begin(), number.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-            if (QString halfWidth = number.toString().normalized(QString::NormalizationForm_KC);
-                halfWidth != number && isStaffNumber(halfWidth)) {
-                number = changed = std::move(halfWidth);
-                fullWidth << line;
-            }
-        }
-        if (first && !isStaffNumber(number)) {
-            QStringList row;
-            for (const QStringView each : cells) row << each.toString();
-            return EventFileError{path, line, 0,
-                                  QStringLiteral("第一行既不是工号，也不是表头：“%1”。表头要有一列叫“工号”"
-                                                 "（或“编号”“number”），一列叫“姓名”（或“name”）%2")
-                                      .arg(excerpt(row.join(QLatin1Char(','))), otherSheets)};
-        }
-        if (number.size() < numberWidth) number = changed = padded(number, numberWidth);
-        if (const auto fault = checkNumber(number)) return EventFileError{path, line, 0, *fault};
-        if (participants.size() == kMaxParticipants)
-            return EventFileError{path, line, 0,
-                                  QStringLiteral("参与者太多，最多 %1 人").arg(kMaxParticipants)};
-        const QStringView name = cell(columns->name);
-        if (name.size() > kMaxNameLength)
-            return EventFileError{path, line, 0,
-                                  QStringLiteral("姓名“%1”太长，最多 %2 个字符")
-                                      .arg(excerpt(name.toString()))
-                                      .arg(kMaxNameLength)};
-        if (std::any_of(name.begin(), name.end(), isControl))
-            return EventFileError{
-                path, line, 0,
-                QStringLiteral("姓名“%1”里有换行：请把它写在一行里").arg(excerpt(name.toString()))};
-        QStringList others;  // cut short, as a cell shows them
-        QList<QStringView> other;
-        others.reserve(otherColumns.size());
-        for (const int i : std::as_const(otherColumns)) {
-            others << excerpt(cell(i).toString());
-            other << others.constLast();
-        }
-        if (const qsizetype earlier = participants.append(number, name, other); earlier >= 0)
-            return EventFileError{path, line, 0,
-                                  QStringLiteral("工号“%1”出现了两次：第 %2 行和第 %3 行")
-                                      .arg(number)
-                                      .arg(lineOf.at(earlier))
-                                      .arg(line)};
-        lineOf << line;
+        const auto fault = readRow(rules, line, cells, std::exchange(first, false), row);
+        if (fault && fault->inNumber) return fault->error;
+        if (participants.size() == kMaxParticipants) return tooMany(path, line);
+        if (fault) return fault->error;
+        if (const qsizetype earlier = participants.append(row.number, row.name, row.other); earlier >= 0)
+            return givenTwice(path, row.number, reading.lineOf.at(earlier), line);
+        reading.lineOf << line;
+        if (row.fullWidth) reading.fullWidth << line;
         return std::nullopt;
     };
 
@@ -739,37 +937,75 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
     const auto expect = [&](qsizetype rows) {
         expectedRows = std::min<qsizetype>(rows, kMaxParticipants);
         expectedCharacters = bytes.size();
-        lineOf.reserve(expectedRows);
+        reading.lineOf.reserve(expectedRows);
     };
     std::optional<EventFileError> fault;
     if (spreadsheetKind(bytes) == SpreadsheetKind::None) {
         if (!sheet.isEmpty())
             return EventFileError{path, 0, 0, QStringLiteral("参与者文件不是电子表格，用不着“sheet”")};
+        if (bytes.contains('\0')) return EventFileError{path, 0, 0, QStringLiteral("参与者文件不是文本文件")};
         expect(bytes.count('\n') + 1);
-        fault = forEachTextRow(path, bytes, take);
+        // Decoded in parts where the file is UTF-8, as most are; otherwise as a whole, where the encoding is
+        // decided, or a file of neither refused.
+        QString text;
+        std::optional<QList<Part>> decoded = utf8Parts(bytes);
+        if (!decoded) {
+            auto whole = participantsText(path, bytes);
+            if (const auto* error = std::get_if<EventFileError>(&whole)) return *error;
+            text = std::get<QString>(std::move(whole));
+            decoded.emplace();
+            for (const QStringView run : runsOf(QStringView(text))) decoded->append(Part(run));
+        }
+        bytes = QByteArray();
+        QList<Part>& parts = *decoded;
+        // The first row alone, which decides how the others are read; then the others, from where it ends.
+        LineSplitter splitter;
+        int line = 0;
+        while (!parts.isEmpty() && first && !fault) {
+            Part& part = parts.first();
+            qsizetype rest = -1;  // where the part goes on after the first row
+            for (const QStringView whole : part.text.tokenize(u'\n')) {
+                ++line;
+                QStringView each = whole;
+                if (each.endsWith(u'\r')) each.chop(1);
+                const LineKind kind = splitter.split(each);
+                if (kind == LineKind::Blank) continue;
+                if (const auto wrong = lineFault(kind)) return EventFileError{path, line, 0, *wrong};
+                if ((fault = take(line, splitter.cells())) || !first) {
+                    rest = whole.data() - part.text.data() + whole.size() + 1;
+                    break;
+                }
+            }
+            if (rest >= 0 && rest <= part.text.size())
+                part.text = part.text.sliced(rest);
+            else
+                parts.removeFirst();  // nothing of it left
+        }
+        if (!fault && !first && !parts.isEmpty()) fault = readRest(rules, parts, line, reading);
     } else if (auto spreadsheet = readSpreadsheet(bytes, sheet, kMaxParticipants + 1);
                const auto* error = std::get_if<QString>(&spreadsheet)) {
         return EventFileError{path, 0, 0, *error};
     } else {
-        const Sheet& read = std::get<Sheet>(spreadsheet);
-        if (read.sheets > 1 && sheet.isEmpty())
-            otherSheets = QStringLiteral(
-                              "（读的是第一张工作表“%1”；名单在别的表时，在活动文件里写"
-                              " sheet = \"表名\"）")
-                              .arg(excerpt(read.name));
-        expect(read.rows.size());
+        const Sheet& sheetRead = std::get<Sheet>(spreadsheet);
+        if (sheetRead.sheets > 1 && sheet.isEmpty())
+            rules.otherSheets = QStringLiteral(
+                                    "（读的是第一张工作表“%1”；名单在别的表时，在活动文件里写"
+                                    " sheet = \"表名\"）")
+                                    .arg(excerpt(sheetRead.name));
+        expect(sheetRead.rows.size());
         Cells cells;
-        for (const SheetRow& row : read.rows) {
+        for (const SheetRow& each : sheetRead.rows) {
             cells.clear();
-            for (const QString& each : row.cells) cells << QStringView(each).trimmed();
-            if ((fault = take(row.row, cells))) break;
+            for (const QString& cell : each.cells) cells << QStringView(cell).trimmed();
+            if ((fault = take(each.row, cells))) break;
         }
     }
     if (fault) return *fault;
     if (participants.isEmpty()) return EventFileError{path, 0, 0, QStringLiteral("参与者文件里没有一个工号")};
-    if (!fullWidth.isEmpty())
-        event.warnings << QStringLiteral("%1的工号用了全角字符，已按半角读取").arg(linesText(fullWidth));
-    event.warnings << participantWarnings(participants, lineOf);
+    if (!reading.fullWidth.isEmpty())
+        event.warnings
+            << QStringLiteral("%1的工号用了全角字符，已按半角读取").arg(linesText(reading.fullWidth));
+    event.warnings << participantWarnings(participants, reading.lineOf);
     event.participants = std::move(participants);
     return event;
 }

@@ -17,8 +17,12 @@ public:
     // place holds the same text, nothing is taken in and that place is returned; -1 otherwise.
     template <typename TextAt>
     qsizetype add(QStringView text, qsizetype place, TextAt&& textAt) {
+        return add(text, hashOf(text), place, textAt);
+    }
+    // The same, with the text's hashOf() made before.
+    template <typename TextAt>
+    qsizetype add(QStringView text, quint32 hash, qsizetype place, TextAt&& textAt) {
         if ((m_count + 1) * 2 > m_slots.size()) resize(std::max<qsizetype>(16, m_slots.size() * 2));
-        const quint32 hash = hashOf(text);
         const size_t mask = m_slots.size() - 1;
         Slot* const table = m_slots.data();
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -46,6 +50,13 @@ public:
         }
     }
 
+    // Asks the processor for the slot where a text of this hash is looked for first, ahead of add(): a list
+    // of numbers taken in one after another waits on a slot far in memory for each.
+    void prefetch(quint32 hash) const {
+        if (!m_slots.isEmpty()) __builtin_prefetch(m_slots.constData() + (hash & (m_slots.size() - 1)));
+    }
+
+    static quint32 hashOf(QStringView text) { return quint32(qHash(text, 0)); }
     void reserve(qsizetype count);
     void clear() { *this = {}; }
     bool isEmpty() const { return m_count == 0; }
@@ -56,7 +67,6 @@ private:
         qint32 place = -1;  // none
     };
 
-    static quint32 hashOf(QStringView text) { return quint32(qHash(text, 0)); }
     void resize(qsizetype wanted);
 
     QList<Slot> m_slots;  // a power of two of them, at most half of them taken

@@ -19,6 +19,11 @@ qsizetype Participants::append(QStringView number, QStringView name, const QList
     const qsizetype earlier =
         m_index.add(number, size(), [this](qsizetype place) { return this->number(place); });
     if (earlier >= 0) return earlier;
+    appendToPart(number, name, otherCells);
+    return -1;
+}
+
+void Participants::appendToPart(QStringView number, QStringView name, const QList<QStringView>& otherCells) {
     m_text += number;
     m_ends << quint32(m_text.size());
     m_text += name;
@@ -28,13 +33,23 @@ qsizetype Participants::append(QStringView number, QStringView name, const QList
         m_ends << quint32(m_text.size());
     }
     m_named = m_named || !name.isEmpty();
-    return -1;
+    ++m_size;
 }
 
-void Participants::reserve(qsizetype count, qsizetype characters) {
+void Participants::join(const Participants& part) {
+    Q_ASSERT(part.m_fields == m_fields);
+    const quint32 offset = quint32(m_text.size());
+    m_text += part.m_text;
+    m_ends.reserve(m_ends.size() + part.m_ends.size());
+    for (const quint32 end : part.m_ends) m_ends << offset + end;
+    m_named = m_named || part.m_named;
+    m_size += part.m_size;
+}
+
+void Participants::reserve(qsizetype count, qsizetype characters, bool indexed) {
     m_text.reserve(characters);
     m_ends.reserve(count * m_fields);
-    m_index.reserve(count);
+    if (indexed) m_index.reserve(count);
 }
 
 qsizetype Participants::find(QStringView number) const {

@@ -25,10 +25,22 @@ public:
     // more are left out). Where an earlier participant has the same number, nothing is added and that one's
     // place is returned; -1 otherwise.
     qsizetype append(QStringView number, QStringView name = {}, const QList<QStringView>& otherCells = {});
-    // Room for count participants of this many characters in all.
-    void reserve(qsizetype count, qsizetype characters);
+    // Adds a participant to a part of a list read apart, without looking for its number among the others:
+    // the whole list joins the part and then looks for each one's number with index().
+    void appendToPart(QStringView number, QStringView name, const QList<QStringView>& otherCells);
+    // Takes in the participants of part after these, as they are, not yet found by number.
+    void join(const Participants& part);
+    // Takes the participant at place into the index of numbers, given its number's NumberIndex::hashOf():
+    // the earlier place of the same number, or -1. Places are taken in order, each after those before it.
+    qsizetype index(qsizetype place, quint32 hash) {
+        return m_index.add(number(place), hash, place, [this](qsizetype at) { return number(at); });
+    }
+    // Readies the index for the participant of this hash, a few before index() takes it in.
+    void prefetch(quint32 hash) const { m_index.prefetch(hash); }
+    // Room for count participants of this many characters in all, and where indexed, for finding them.
+    void reserve(qsizetype count, qsizetype characters, bool indexed = true);
 
-    qsizetype size() const { return m_ends.size() / m_fields; }
+    qsizetype size() const { return m_size; }
     bool isEmpty() const { return m_ends.isEmpty(); }
     QStringView number(qsizetype place) const { return field(place, 0); }
     QStringView name(qsizetype place) const { return field(place, 1); }
@@ -56,6 +68,7 @@ private:
     QString m_text;
     QList<quint32> m_ends;  // of every field of every participant in m_text: m_fields of them a participant
     int m_fields = 2;       // the number, the name, the other cells
+    qsizetype m_size = 0;   // of participants: kept, not divided out at every look
     bool m_named = false;
     NumberIndex m_index;
 };

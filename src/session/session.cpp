@@ -79,7 +79,11 @@ Session::Session(draw::Event event, platform::Dialogs& dialogs, platform::FileSy
       m_files(files),
       m_commands(m_winnerList, dialogs, files, saveDialog),
       m_draw(std::move(event), random),
-      m_identity(m_draw.event().identity()) {
+      // A thread of its own only where the digest takes long enough to pay for it: for a big list of
+      // participants (1 ms for 20,000).
+      m_identity(
+          std::async(m_draw.event().participants.size() > 20000 ? std::launch::async : std::launch::deferred,
+                     [&event = m_draw.event()] { return event.identity(); })) {
     m_winnerList.setNames([this](const QString& number) { return m_draw.event().nameOf(number); });
     if (m_draw.event().checkable) {
         m_checkable = CheckableDraw{newSeed(), draw::checkable::fingerprint(m_draw.event()), {}, false};
@@ -197,7 +201,7 @@ JournalsFound Session::openJournal(const QString& folder) {
         startAfresh();
         return found;
     }
-    for (auto& [path, contents] : journals.unfinished(m_identity)) {
+    for (auto& [path, contents] : journals.unfinished(identity())) {
         // A run that was killed before it recorded anything left its journal's header alone: nothing to
         // resume or tell of, of this event or another.
         if ((contents.verdict == Verdict::Unfinished || contents.verdict == Verdict::OtherEvent) &&
@@ -282,7 +286,7 @@ void Session::startAfresh() {
     const std::optional<records::JournalContents> declined = std::exchange(m_offered, std::nullopt);
     QString kept;  // never offered again
     if (declined) kept = records::JournalFolder(m_folder).setAside(m_offeredPath, kNotResumed);
-    m_journal = std::make_unique<records::Journal>(m_folder, m_identity, QDateTime::currentDateTime());
+    m_journal = std::make_unique<records::Journal>(m_folder, identity(), QDateTime::currentDateTime());
     // A re-roll leaves a trace: the new draw's journal begins with the one it abandoned.
     if (declined) {
         m_abandoned = {records::Abandoned{QFileInfo(kept.isEmpty() ? m_offeredPath : kept).fileName(),

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -162,7 +163,10 @@ private:
     records::WinnerList m_winnerList;
     WinnerListCommands m_commands;
     draw::Draw m_draw;
-    const QByteArray m_identity;  // the event's, which its journals carry
+    const QByteArray& identity() const { return m_identity.get(); }
+
+    // The event's, which its journals carry: the digest of every participant, made while the window is built.
+    std::shared_future<QByteArray> m_identity;
     QString m_folder;
     std::optional<records::JournalContents> m_offered;
     QString m_offeredPath;
