@@ -468,10 +468,25 @@ QStringList participantWarnings(const Participants& participants, const QList<in
     };
     NumberIndex alike, named;  // the participant first seen with a key, with a name
     if (mayBeAlike) alike.reserve(count);
-    if (participants.hasNames()) named.reserve(count);
+    // The names' hashes are made a few ahead, and their slots in the index asked for, while each is taken in:
+    // a list of a hundred thousand names would wait on a slot far in memory for each.
+    constexpr qsizetype kAhead = 8;
+    std::array<quint32, kAhead> ahead{};
+    const auto lookAhead = [&](qsizetype i) {
+        if (i >= count) return;
+        ahead[i % kAhead] = NumberIndex::hashOf(participants.name(i));
+        named.prefetch(ahead[i % kAhead]);
+    };
+    if (participants.hasNames()) {
+        named.reserve(count);
+        for (qsizetype i = 0; i < kAhead; ++i) lookAhead(i);
+    }
     for (qsizetype i = 0; i < count; ++i) {
+        const quint32 hash = ahead[i % kAhead];
+        if (participants.hasNames()) lookAhead(i + kAhead);
         if (const QStringView name = participants.name(i); !name.isEmpty()) {
-            const qsizetype first = named.add(name, i, [&](qsizetype at) { return participants.name(at); });
+            const qsizetype first =
+                named.add(name, hash, i, [&](qsizetype at) { return participants.name(at); });
             if (first >= 0 && namedWarnings.size() == kShown)
                 ++namedMore;
             else if (first >= 0)
@@ -861,8 +876,7 @@ std::optional<EventFileError> readRest(const RowRules& rules, QList<Part>& parts
     Participants& participants = reading.participants;
     for (Part& part : parts) {
         const qsizetype from = participants.size();
-        participants.join(part.participants);
-        part.participants = {};
+        participants.join(std::move(part.participants));
         // The index's slots for the numbers a few ahead are asked for while each is taken in.
         constexpr qsizetype kAhead = 8;
         for (qsizetype i = 0; i < std::min(kAhead, part.hashes.size()); ++i)
@@ -933,10 +947,11 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
         return std::nullopt;
     };
 
-    // Room for the rows, and for their characters: no more than the file's bytes.
-    const auto expect = [&](qsizetype rows) {
+    // Room for the rows, and for their characters: no more than the file's bytes. Read in parts, the rows
+    // after the first keep the characters of their part.
+    const auto expect = [&](qsizetype rows, qsizetype characters) {
         expectedRows = std::min<qsizetype>(rows, kMaxParticipants);
-        expectedCharacters = bytes.size();
+        expectedCharacters = characters;
         reading.lineOf.reserve(expectedRows);
     };
     std::optional<EventFileError> fault;
@@ -944,7 +959,7 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
         if (!sheet.isEmpty())
             return EventFileError{path, 0, 0, QStringLiteral("参与者文件不是电子表格，用不着“sheet”")};
         if (bytes.contains('\0')) return EventFileError{path, 0, 0, QStringLiteral("参与者文件不是文本文件")};
-        expect(bytes.count('\n') + 1);
+        expect(bytes.count('\n') + 1, 0);
         // Decoded in parts where the file is UTF-8, as most are; otherwise as a whole, where the encoding is
         // decided, or a file of neither refused.
         QString text;
@@ -992,7 +1007,7 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
                                     "（读的是第一张工作表“%1”；名单在别的表时，在活动文件里写"
                                     " sheet = \"表名\"）")
                                     .arg(excerpt(sheetRead.name));
-        expect(sheetRead.rows.size());
+        expect(sheetRead.rows.size(), bytes.size());
         Cells cells;
         for (const SheetRow& each : sheetRead.rows) {
             cells.clear();

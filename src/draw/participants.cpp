@@ -24,36 +24,55 @@ qsizetype Participants::append(QStringView number, QStringView name, const QList
 }
 
 void Participants::appendToPart(QStringView number, QStringView name, const QList<QStringView>& otherCells) {
-    m_text += number;
-    m_ends << quint32(m_text.size());
-    m_text += name;
-    m_ends << quint32(m_text.size());
+    Run& run = m_runs.last();
+    run.text += number;
+    run.ends << quint32(run.text.size());
+    run.text += name;
+    run.ends << quint32(run.text.size());
     for (int i = 0; i < m_fields - 2; ++i) {
-        if (i < otherCells.size()) m_text += otherCells.at(i);
-        m_ends << quint32(m_text.size());
+        if (i < otherCells.size()) run.text += otherCells.at(i);
+        run.ends << quint32(run.text.size());
     }
     m_named = m_named || !name.isEmpty();
     ++m_size;
 }
 
-void Participants::join(const Participants& part) {
+void Participants::join(Participants&& part) {
     Q_ASSERT(part.m_fields == m_fields);
-    const quint32 offset = quint32(m_text.size());
-    m_text += part.m_text;
-    m_ends.reserve(m_ends.size() + part.m_ends.size());
-    for (const quint32 end : part.m_ends) m_ends << offset + end;
-    m_named = m_named || part.m_named;
+    for (Run& run : part.m_runs) {
+        if (run.ends.isEmpty()) continue;
+        run.first += m_size;
+        if (m_runs.constLast().ends.isEmpty())
+            m_runs.last() = std::move(run);
+        else
+            m_runs << std::move(run);
+    }
     m_size += part.m_size;
+    m_named = m_named || part.m_named;
+    part = Participants::withOtherCells(m_fields - 2);
+    m_runOfBlock.clear();
+    for (qsizetype block = 0, run = 0; block << kBlockBits < std::max<qsizetype>(m_size, 1); ++block) {
+        while (run + 1 < m_runs.size() && m_runs.at(run + 1).first <= block << kBlockBits) ++run;
+        m_runOfBlock << qint32(run);
+    }
 }
 
 void Participants::reserve(qsizetype count, qsizetype characters, bool indexed) {
-    m_text.reserve(characters);
-    m_ends.reserve(count * m_fields);
+    m_runs.last().text.reserve(characters);
+    m_runs.last().ends.reserve(count * m_fields);
     if (indexed) m_index.reserve(count);
 }
 
 qsizetype Participants::find(QStringView number) const {
     return m_index.find(number, [this](qsizetype at) { return this->number(at); });
+}
+
+bool Participants::operator==(const Participants& other) const {
+    if (m_fields != other.m_fields || m_size != other.m_size) return false;
+    for (qsizetype i = 0; i < m_size; ++i)
+        for (int field = 0; field < m_fields; ++field)
+            if (this->field(i, field) != other.field(i, field)) return false;
+    return true;
 }
 
 QStringList Participants::numbers() const {

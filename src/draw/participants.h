@@ -12,7 +12,7 @@ namespace draw {
 // The participants of an event in their file's order: each one's staff number, name and other cells (部门
 // and the like), and each found by staff number. The texts are kept end to end in one string, with where
 // each ends: a string for every number and name would cost a list of a hundred thousand several times the
-// memory, and the time to read it.
+// memory, and the time to read it. A list read in parts keeps each part's string as it was read.
 class Participants {
 public:
     // Participants of these numbers, without names: a list of numbers is what the simplest event has.
@@ -29,7 +29,7 @@ public:
     // the whole list joins the part and then looks for each one's number with index().
     void appendToPart(QStringView number, QStringView name, const QList<QStringView>& otherCells);
     // Takes in the participants of part after these, as they are, not yet found by number.
-    void join(const Participants& part);
+    void join(Participants&& part);
     // Takes the participant at place into the index of numbers, given its number's NumberIndex::hashOf():
     // the earlier place of the same number, or -1. Places are taken in order, each after those before it.
     qsizetype index(qsizetype place, quint32 hash) {
@@ -41,7 +41,7 @@ public:
     void reserve(qsizetype count, qsizetype characters, bool indexed = true);
 
     qsizetype size() const { return m_size; }
-    bool isEmpty() const { return m_ends.isEmpty(); }
+    bool isEmpty() const { return m_size == 0; }
     QStringView number(qsizetype place) const { return field(place, 0); }
     QStringView name(qsizetype place) const { return field(place, 1); }
     QStringView otherCell(qsizetype place, int column) const { return field(place, 2 + column); }
@@ -54,20 +54,36 @@ public:
     QStringList numbers() const;
 
     // The same participants in the same order, with the same names and cells.
-    bool operator==(const Participants& other) const {
-        return m_fields == other.m_fields && m_ends == other.m_ends && m_text == other.m_text;
-    }
+    bool operator==(const Participants& other) const;
 
 private:
-    QStringView field(qsizetype place, int which) const {
-        const qsizetype at = place * m_fields + which;
-        const qsizetype start = at == 0 ? 0 : m_ends.at(at - 1);
-        return QStringView(m_text).sliced(start, m_ends.at(at) - start);
+    // Participants one after another, from a place on.
+    struct Run {
+        QString text;
+        QList<quint32> ends;  // of every field of every participant in text: m_fields of them a participant
+        qsizetype first = 0;  // the place of the first
+    };
+
+    // The run of a place: from the run of its block of places on, at most a step or two.
+    const Run& runOf(qsizetype place) const {
+        if (m_runs.size() == 1) return m_runs.constFirst();
+        const qsizetype block = place >> kBlockBits;
+        qsizetype run = m_runOfBlock.at(std::min(block, m_runOfBlock.size() - 1));
+        while (run + 1 < m_runs.size() && m_runs.at(run + 1).first <= place) ++run;
+        return m_runs.at(run);
     }
 
-    QString m_text;
-    QList<quint32> m_ends;  // of every field of every participant in m_text: m_fields of them a participant
-    int m_fields = 2;       // the number, the name, the other cells
+    QStringView field(qsizetype place, int which) const {
+        const Run& run = runOf(place);
+        const qsizetype at = (place - run.first) * m_fields + which;
+        const qsizetype start = at == 0 ? 0 : run.ends.at(at - 1);
+        return QStringView(run.text).sliced(start, run.ends.at(at) - start);
+    }
+
+    static constexpr int kBlockBits = 10;
+    QList<Run> m_runs{Run{}};    // one at least, the last the one that grows
+    QList<qint32> m_runOfBlock;  // the run of every 2^kBlockBits places' first, where there are several
+    int m_fields = 2;          // the number, the name, the other cells
     qsizetype m_size = 0;   // of participants: kept, not divided out at every look
     bool m_named = false;
     NumberIndex m_index;
