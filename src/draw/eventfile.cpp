@@ -12,6 +12,7 @@
 #include <QSemaphore>
 #include <QSet>
 #include <QStringDecoder>
+#include <QThread>
 #include <QThreadPool>
 #include <QVarLengthArray>
 #include <array>
@@ -575,26 +576,6 @@ std::variant<QString, EventFileError> participantsText(const QString& path, QByt
                           QStringLiteral("这一行既不是 UTF-8 也不是 GBK")};
 }
 
-// The organiser's picture: a PNG or JPEG of sensible size, read whole before the window shows it.
-std::variant<QImage, EventFileError> readLogo(const QString& path) {
-    auto read = readWhole(path, QStringLiteral("标志图片"), kMaxLogoBytes,
-                          QStringLiteral("%1 MB").arg(kMaxLogoBytes >> 20));
-    if (const auto* error = std::get_if<EventFileError>(&read)) return *error;
-    QBuffer buffer;
-    buffer.setData(std::get<QByteArray>(read));
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    if (format != "png" && format != "jpeg")
-        return EventFileError{path, 0, 0,
-                              QStringLiteral("标志图片应是 PNG 或 JPEG：SVG 等其他格式请先另存为 PNG")};
-    if (const QSize size = reader.size(); size.width() > kMaxLogoSide || size.height() > kMaxLogoSide)
-        return EventFileError{path, 0, 0,
-                              QStringLiteral("标志图片太大，最多 %1 × %1 像素").arg(kMaxLogoSide)};
-    QImage image = reader.read();
-    if (image.isNull()) return EventFileError{path, 0, 0, QStringLiteral("标志图片已损坏，读不了")};
-    return image;
-}
-
 }  // namespace
 
 QString EventFileError::message() const {
@@ -1025,7 +1006,27 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
     return event;
 }
 
-std::variant<Event, EventFileError> loadEventFile(const QString& path) {
+std::variant<QImage, EventFileError> readLogoFile(const QString& path) {
+    auto read = readWhole(path, QStringLiteral("标志图片"), kMaxLogoBytes,
+                          QStringLiteral("%1 MB").arg(kMaxLogoBytes >> 20));
+    if (const auto* error = std::get_if<EventFileError>(&read)) return *error;
+    QBuffer buffer;
+    buffer.setData(std::get<QByteArray>(read));
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg")
+        return EventFileError{path, 0, 0,
+                              QStringLiteral("标志图片应是 PNG 或 JPEG：SVG 等其他格式请先另存为 PNG")};
+    if (const QSize size = reader.size(); size.width() > kMaxLogoSide || size.height() > kMaxLogoSide)
+        return EventFileError{path, 0, 0,
+                              QStringLiteral("标志图片太大，最多 %1 × %1 像素").arg(kMaxLogoSide)};
+    QImage image = reader.read();
+    if (image.isNull()) return EventFileError{path, 0, 0, QStringLiteral("标志图片已损坏，读不了")};
+    return image;
+}
+
+std::variant<Event, EventFileError> loadEventFile(const QString& path, QString* laterLogo) {
+    if (laterLogo) laterLogo->clear();
     auto read = readWhole(path, QStringLiteral("活动文件"), kMaxEventFileBytes,
                           QStringLiteral("%1 KB").arg(kMaxEventFileBytes >> 10));
     if (const auto* error = std::get_if<EventFileError>(&read)) return *error;
@@ -1085,7 +1086,11 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
             if (!value.is_string()) return at(path, value, QStringLiteral("“logo”应是图片文件的名字"));
             const QString name = fromUtf8(value.as_string().str);
             const QString picture = QDir::isAbsolutePath(name) ? name : QFileInfo(path).dir().filePath(name);
-            auto logo = readLogo(picture);
+            if (laterLogo) {
+                *laterLogo = picture;
+                continue;
+            }
+            auto logo = readLogoFile(picture);
             if (auto* error = std::get_if<EventFileError>(&logo)) return *error;
             event.logo = std::get<QImage>(std::move(logo));
         } else if (key == "sheet") {
@@ -1138,6 +1143,31 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
                                   .arg(event.participants.size())
                                   .arg(winners(event))};
     return event;
+}
+
+EarlyEventFile::EarlyEventFile(std::optional<QString> path) : m_path(std::move(path)) {
+    if (!m_path) return;
+    // Qt takes the first thread that makes an object for its main thread, which the application must be made
+    // on: this one, before the reading begins; and the pool of threads the reading uses is made here, so that
+    // it belongs to this thread too.
+    QThread::currentThread();
+    QThreadPool::globalInstance();
+    m_read = std::async(std::launch::async, [path = *m_path] {
+        QString logo;
+        auto loaded = loadEventFile(path, &logo);
+        return std::pair{std::move(loaded), std::move(logo)};
+    });
+}
+
+std::variant<Event, EventFileError> EarlyEventFile::take(const QString& path) {
+    if (!m_read.valid() || path != m_path) return loadEventFile(path);
+    auto [loaded, logo] = m_read.get();
+    auto* event = std::get_if<Event>(&loaded);
+    if (!event || logo.isEmpty()) return loaded;
+    auto read = readLogoFile(logo);
+    if (auto* error = std::get_if<EventFileError>(&read)) return *error;
+    event->logo = std::get<QImage>(std::move(read));
+    return loaded;
 }
 
 }  // namespace draw

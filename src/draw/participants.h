@@ -83,8 +83,8 @@ private:
     static constexpr int kBlockBits = 10;
     QList<Run> m_runs{Run{}};    // one at least, the last the one that grows
     QList<qint32> m_runOfBlock;  // the run of every 2^kBlockBits places' first, where there are several
-    int m_fields = 2;          // the number, the name, the other cells
-    qsizetype m_size = 0;   // of participants: kept, not divided out at every look
+    int m_fields = 2;            // the number, the name, the other cells
+    qsizetype m_size = 0;        // of participants: kept, not divided out at every look
     bool m_named = false;
     NumberIndex m_index;
 };
