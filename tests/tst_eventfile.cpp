@@ -980,7 +980,7 @@ void TestEventFile::longFilesReadInParts_data() {
     const auto row = [](const char* name, const ChangedLines& lines, const char* said, bool inGbk = false) {
         QTest::newRow(name) << lines << inGbk << QString::fromUtf8(said);
     };
-    row("as it is", {}, "");
+    row("as it is, a letter and a longer number in the last part", {{39990, "03998Z9,职工,研发"}}, "");
     row("as it is, in GBK", {}, "", true);
     row("a number given twice far apart", {{30001, "000001,某人,销售"}},
         "staff.csv，第 30001 行：工号“000001”出现了两次：第 3 行和第 30001 行");
@@ -1032,6 +1032,8 @@ void TestEventFile::longFilesReadInParts() {
         expected.append(cells.at(0), cells.at(1), {cells.at(2)});
     }
     QVERIFY(event.participants == expected);
+    QCOMPARE(event.participants.longestNumber(), expected.longestNumber());
+    QCOMPARE(event.participants.numberCharacters(), expected.numberCharacters());
     QCOMPARE(event.otherColumns, QStringList{QStringLiteral("部门")});
     for (const int at : {0, 7000, 23456, kLines - 2})
         QCOMPARE(event.participants.find(expected.number(at)), at);

@@ -34,6 +34,8 @@ void Participants::appendToPart(QStringView number, QStringView name, const QLis
         run.ends << quint32(run.text.size());
     }
     m_named = m_named || !name.isEmpty();
+    m_longestNumber = std::max(m_longestNumber, number.size());
+    for (const QChar c : number) m_numberCharacters.set(c.unicode());
     ++m_size;
 }
 
@@ -49,6 +51,8 @@ void Participants::join(Participants&& part) {
     }
     m_size += part.m_size;
     m_named = m_named || part.m_named;
+    m_longestNumber = std::max(m_longestNumber, part.m_longestNumber);
+    m_numberCharacters |= part.m_numberCharacters;
     part = Participants::withOtherCells(m_fields - 2);
     m_runOfBlock.clear();
     for (qsizetype block = 0, run = 0; block << kBlockBits < std::max<qsizetype>(m_size, 1); ++block) {

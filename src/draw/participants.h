@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <bitset>
 
 namespace draw {
 
@@ -48,6 +49,10 @@ public:
     int otherCells() const { return m_fields - 2; }
     // Whether any participant has a name.
     bool hasNames() const { return m_named; }
+    // The length of the longest staff number, and the characters (UTF-16 units) staff numbers are made of:
+    // what the big number must have room for, kept as participants are added.
+    qsizetype longestNumber() const { return m_longestNumber; }
+    const std::bitset<0x10000>& numberCharacters() const { return m_numberCharacters; }
     // The place of the participant with this number; -1 where there is none.
     qsizetype find(QStringView number) const;
     // Every staff number, in order.
@@ -86,6 +91,8 @@ private:
     int m_fields = 2;            // the number, the name, the other cells
     qsizetype m_size = 0;        // of participants: kept, not divided out at every look
     bool m_named = false;
+    qsizetype m_longestNumber = 0;
+    std::bitset<0x10000> m_numberCharacters;
     NumberIndex m_index;
 };
 

@@ -255,20 +255,14 @@ void MainWindow::presentEvent(const draw::Event& event) {
     }
 
     // The longest staff number fits the big label: the font shrinks where it must, and stays a font.
-    // Marked by UTF-16 unit: a set of the characters of a hundred thousand numbers is slow to fill.
-    std::vector<bool> used(0x10000);
-    qsizetype longest = 0;
-    for (qsizetype i = 0; i < event.participants.size(); ++i) {
-        const QStringView number = event.participants.number(i);
-        longest = std::max(longest, number.size());
-        for (QChar c : number) used[c.unicode()] = true;
-    }
+    const std::bitset<0x10000>& used = event.participants.numberCharacters();
     const QFontMetricsF metrics(m_number->font());
     qreal widest = 0;
     for (char32_t unit = 0; unit < used.size(); ++unit)
         if (used[unit]) widest = std::max(widest, metrics.horizontalAdvance(QChar(char16_t(unit))));
     const qreal room = m_number->contentsRect().width() * 0.95;
-    if (const qreal needed = widest * qreal(longest); needed > room) m_numberFit = room / needed;
+    if (const qreal needed = widest * qreal(event.participants.longestNumber()); needed > room)
+        m_numberFit = room / needed;
     fitNumber();
 }
 
