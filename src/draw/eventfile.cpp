@@ -759,9 +759,9 @@ struct Part {
     std::optional<RowFault> fault;  // the first, where the part's reading stopped
 };
 
-// Text (bytes or characters) split into runs of whole lines, each without the line break after it: as many
-// as a machine has processors, and none shorter than is worth a thread. They are the same on every machine,
-// which runs them on as many threads as it has.
+// Text (bytes or characters) split into runs of whole lines, each without the line break after it: up to 16,
+// none shorter than is worth a thread. They are the same on every machine, which runs them on as many threads
+// as it has.
 template <typename View>
 QList<View> runsOf(View text) {
     constexpr qsizetype kShortest = 64 * 1024, kMost = 16;
@@ -814,6 +814,7 @@ std::optional<QList<Part>> utf8Parts(QByteArrayView bytes) {
     return parts;
 }
 
+// Reads a part's lines as rows after the first, as far as its first fault, and lets its text go.
 void readPart(const RowRules& rules, Part& part) {
     const qsizetype rows = part.text.count(u'\n') + 1;
     part.participants = Participants::withOtherCells(int(rules.otherColumns.size()));
