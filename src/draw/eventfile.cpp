@@ -597,6 +597,13 @@ bool isControl(QChar c) {
 // What a line of a participants file of text is.
 enum class LineKind { Blank, Row, Control, OpenQuote };
 
+// The fault of a line that is no row at all.
+std::optional<QString> lineFault(LineKind kind) {
+    if (kind == LineKind::Control) return QStringLiteral("参与者文件不是文本文件");
+    if (kind == LineKind::OpenQuote) return QStringLiteral("引号没有配对");
+    return std::nullopt;
+}
+
 // Splits lines of a participants file of text into cells: one a line, separated by tabs or commas, quoted as
 // spreadsheets quote. The cells are views into the line, or for a line with quotes into its unquoted fields:
 // no string is made for a line or a field, but where quotes are taken off.
@@ -645,20 +652,26 @@ public:
         return LineKind::Row;
     }
 
-    const Cells& cells() const { return m_cells; }
+    // Splits the lines of text one after another, counting each in lines, blank ones too, and gives take
+    // each row as written (with its line break's return) and its cells, until take says to stop (true). A
+    // line that is no row stops them, with its fault.
+    template <typename Take>
+    std::optional<QString> forEachRow(QStringView text, int& lines, Take&& take) {
+        for (const QStringView whole : text.tokenize(u'\n')) {
+            ++lines;
+            const LineKind kind = split(whole.endsWith(u'\r') ? whole.chopped(1) : whole);
+            if (kind == LineKind::Blank) continue;
+            if (auto wrong = lineFault(kind)) return wrong;
+            if (take(whole, std::as_const(m_cells))) break;
+        }
+        return std::nullopt;
+    }
 
 private:
     Cells m_cells;
     QVarLengthArray<qsizetype, 8> m_commas;  // where the line's commas stand
     std::optional<QStringList> m_unquoted;   // what the cells view, for a line with quotes
 };
-
-// The fault of a line that is no row at all.
-std::optional<QString> lineFault(LineKind kind) {
-    if (kind == LineKind::Control) return QStringLiteral("参与者文件不是文本文件");
-    if (kind == LineKind::OpenQuote) return QStringLiteral("引号没有配对");
-    return std::nullopt;
-}
 
 // How the rows of a participants file are read, as its first row decides.
 struct RowRules {
@@ -818,26 +831,20 @@ std::optional<QList<Part>> utf8Parts(QByteArrayView bytes) {
 void readPart(const RowRules& rules, Part& part) {
     const qsizetype rows = part.text.count(u'\n') + 1;
     part.participants = Participants::withOtherCells(int(rules.otherColumns.size()));
-    part.participants.reserve(rows, part.text.size(), false);
+    part.participants.reserve(rows, part.text.size());
     part.lineOf.reserve(rows);
     part.hashes.reserve(rows);
     LineSplitter splitter;
     Row row;
-    for (QStringView each : part.text.tokenize(u'\n')) {
-        ++part.lines;
-        if (each.endsWith(u'\r')) each.chop(1);
-        const LineKind kind = splitter.split(each);
-        if (kind == LineKind::Blank) continue;
-        if (const auto wrong = lineFault(kind)) {
-            part.fault = RowFault{EventFileError{rules.path, part.lines, 0, *wrong}, true};
-            break;
-        }
-        if ((part.fault = readRow(rules, part.lines, splitter.cells(), false, row))) break;
+    const auto wrong = splitter.forEachRow(part.text, part.lines, [&](QStringView, const Cells& cells) {
+        if ((part.fault = readRow(rules, part.lines, cells, false, row))) return true;
         part.participants.appendToPart(row.number, row.name, row.other);
         part.lineOf << part.lines;
         part.hashes << NumberIndex::hashOf(row.number);
         if (row.fullWidth) part.fullWidth << part.lines;
-    }
+        return false;
+    });
+    if (wrong) part.fault = RowFault{EventFileError{rules.path, part.lines, 0, *wrong}, true};
     part.text = {};
     part.decoded = QString();  // read: let go at once
 }
@@ -856,6 +863,11 @@ std::optional<EventFileError> readRest(const RowRules& rules, QList<Part>& parts
                                        Reading& reading) {
     onEachPart(parts, [&rules](Part& part) { readPart(rules, part); });
     Participants& participants = reading.participants;
+    // Room for as many as the parts read, now that it is known.
+    qsizetype count = participants.size();
+    for (const Part& part : std::as_const(parts)) count += part.hashes.size();
+    participants.reserveIndex(std::min<qsizetype>(count, kMaxParticipants + 1));
+    reading.lineOf.reserve(std::min<qsizetype>(count, kMaxParticipants + 1));
     for (Part& part : parts) {
         const qsizetype from = participants.size();
         participants.join(std::move(part.participants));
@@ -915,6 +927,7 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
             }
             participants = Participants::withOtherCells(int(rules.otherColumns.size()));
             participants.reserve(expectedRows, expectedCharacters);
+            participants.reserveIndex(expectedRows);
             first = !header;
             if (header) return std::nullopt;
         }
@@ -929,11 +942,11 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
         return std::nullopt;
     };
 
-    // Room for the rows, and for their characters: no more than the file's bytes. Read in parts, the rows
-    // after the first keep the characters of their part.
-    const auto expect = [&](qsizetype rows, qsizetype characters) {
+    // Room for the rows of a spreadsheet, and for their characters: no more than the file's bytes. A file of
+    // text makes room once its parts are read.
+    const auto expect = [&](qsizetype rows) {
         expectedRows = std::min<qsizetype>(rows, kMaxParticipants);
-        expectedCharacters = characters;
+        expectedCharacters = bytes.size();
         reading.lineOf.reserve(expectedRows);
     };
     std::optional<EventFileError> fault;
@@ -941,7 +954,6 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
         if (!sheet.isEmpty())
             return EventFileError{path, 0, 0, QStringLiteral("参与者文件不是电子表格，用不着“sheet”")};
         if (bytes.contains('\0')) return EventFileError{path, 0, 0, QStringLiteral("参与者文件不是文本文件")};
-        expect(bytes.count('\n') + 1, 0);
         // Decoded in parts where the file is UTF-8, as most are; otherwise as a whole, where the encoding is
         // decided, or a file of neither refused.
         QString text;
@@ -960,19 +972,14 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
         int line = 0;
         while (!parts.isEmpty() && first && !fault) {
             Part& part = parts.first();
-            qsizetype rest = -1;  // where the part goes on after the first row
-            for (const QStringView whole : part.text.tokenize(u'\n')) {
-                ++line;
-                QStringView each = whole;
-                if (each.endsWith(u'\r')) each.chop(1);
-                const LineKind kind = splitter.split(each);
-                if (kind == LineKind::Blank) continue;
-                if (const auto wrong = lineFault(kind)) return EventFileError{path, line, 0, *wrong};
-                if ((fault = take(line, splitter.cells())) || !first) {
+            qsizetype rest = -1;  // where the part goes on after the first row, if it has one
+            const auto wrong =
+                splitter.forEachRow(part.text, line, [&](QStringView whole, const Cells& cells) {
+                    fault = take(line, cells);
                     rest = whole.data() - part.text.data() + whole.size() + 1;
-                    break;
-                }
-            }
+                    return true;
+                });
+            if (wrong) return EventFileError{path, line, 0, *wrong};
             if (rest >= 0 && rest <= part.text.size())
                 part.text = part.text.sliced(rest);
             else
@@ -989,7 +996,7 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
                                     "（读的是第一张工作表“%1”；名单在别的表时，在活动文件里写"
                                     " sheet = \"表名\"）")
                                     .arg(excerpt(sheetRead.name));
-        expect(sheetRead.rows.size(), bytes.size());
+        expect(sheetRead.rows.size());
         Cells cells;
         for (const SheetRow& each : sheetRead.rows) {
             cells.clear();

@@ -6,6 +6,7 @@ Participants::Participants(const QStringList& numbers) {
     qsizetype characters = 0;
     for (const QString& number : numbers) characters += number.size();
     reserve(numbers.size(), characters);
+    reserveIndex(numbers.size());
     for (const QString& number : numbers) append(number);
 }
 
@@ -61,10 +62,9 @@ void Participants::join(Participants&& part) {
     }
 }
 
-void Participants::reserve(qsizetype count, qsizetype characters, bool indexed) {
+void Participants::reserve(qsizetype count, qsizetype characters) {
     m_runs.last().text.reserve(characters);
     m_runs.last().ends.reserve(count * m_fields);
-    if (indexed) m_index.reserve(count);
 }
 
 qsizetype Participants::find(QStringView number) const {

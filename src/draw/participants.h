@@ -38,8 +38,10 @@ public:
     }
     // Readies the index for the participant of this hash, a few before index() takes it in.
     void prefetch(quint32 hash) const { m_index.prefetch(hash); }
-    // Room for count participants of this many characters in all, and where indexed, for finding them.
-    void reserve(qsizetype count, qsizetype characters, bool indexed = true);
+    // Room for count participants of this many characters in all.
+    void reserve(qsizetype count, qsizetype characters);
+    // Room to find count participants by number.
+    void reserveIndex(qsizetype count) { m_index.reserve(count); }
 
     qsizetype size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
