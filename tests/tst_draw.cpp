@@ -9,12 +9,14 @@
 #include "scripteddialogs.h"
 #include "session/winnerlistcommands.h"
 #include "ui/mainwindow.h"
+#include "ui/scrollbarstyle.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -174,6 +176,7 @@ private slots:
     void startValues();
     void wholeEventByClicks();
     void theListLooksAsTheStyleDrawsIt();
+    void theScrollBarLooksAsTheStyleDrawsIt();
     void tiers_data();
     void tiers();
     void stopBeforeAnyTick();
@@ -867,6 +870,44 @@ void TestDraw::theListLooksAsTheStyleDrawsIt() {
         QCOMPARE(drawn(), asTheStyleDrawsIt());
         list->clearSelection();
     }
+}
+
+void TestDraw::theScrollBarLooksAsTheStyleDrawsIt() {
+    // The bar drawn from its kept picture and its slider's stretch is the style's own, wherever the slider
+    // stands, however long, on a bar short or tall, and on the winner list's bar as a stop leaves it.
+    Rig rig;
+    ui::ScrollBarStyle kept;
+    const auto compare = [&kept](QScrollBar& bar) {
+        QStyle* own = bar.style();
+        bar.setStyle(QApplication::style());
+        const QImage plain = bar.grab().toImage();
+        bar.setStyle(&kept);
+        const QImage drawn = bar.grab().toImage();
+        bar.setStyle(own);
+        return plain == drawn;
+    };
+    QScrollBar bar(Qt::Vertical);
+    for (const int height : {40, 613}) {
+        for (const int lines : {1, 9, 300}) {
+            for (const int page : {1, 22}) {
+                bar.resize(16, height);
+                bar.setRange(0, lines);
+                bar.setPageStep(page);
+                for (int value = 0; value <= lines; value += std::max(1, lines / 40)) {
+                    bar.setValue(value);
+                    QVERIFY2(compare(bar), qPrintable(QStringLiteral("%1 px, %2 lines, a page of %3, at %4")
+                                                          .arg(height)
+                                                          .arg(lines)
+                                                          .arg(page)
+                                                          .arg(value)));
+                }
+            }
+        }
+    }
+    auto* list = rig.window.findChild<QListView*>(QStringLiteral("列表框1"));
+    while (rig.list().size() < 60) rig.drawOnce();
+    QVERIFY(list->verticalScrollBar()->maximum() > 0);
+    QVERIFY(compare(*list->verticalScrollBar()));
 }
 
 void TestDraw::wholeEventByClicks() {

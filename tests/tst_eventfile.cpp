@@ -637,6 +637,8 @@ void TestEventFile::anAbsentWinnerIsRedrawn() {
     auto* name = window->findChild<QLabel*>(QStringLiteral("获奖者姓名"));
     QVERIFY(redraw && name);
     QVERIFY(!redraw->isEnabled());
+    // Clear of the draw button, which is drawn again at every press and release.
+    QVERIFY(!name->geometry().intersects(button->geometry()));
     button->click();
     window->tick();
     button->click();
@@ -720,6 +722,7 @@ void TestEventFile::severalWinnersAtAStop() {
         auto* grid = window->findChild<WinnersGrid*>(QStringLiteral("获奖者们"));
         auto* number = window->findChild<QLabel*>(QStringLiteral("标签1"));
         QVERIFY(grid);
+        QVERIFY(!grid->geometry().intersects(button->geometry()));
         window->show();
         button->click();
         window->tick();

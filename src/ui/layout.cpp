@@ -6,6 +6,7 @@
 #include "mascot.h"
 #include "picturebutton.h"
 #include "rollinglabel.h"
+#include "scrollbarstyle.h"
 #include "spacedlabel.h"
 
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QResource>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 #include <algorithm>
@@ -187,6 +189,9 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             list->setUniformItemSizes(true);
             list->setItemDelegate(new CachedDelegate(list));
+            auto* bars = new ScrollBarStyle;
+            bars->setParent(list);
+            list->verticalScrollBar()->setStyle(bars);
             return list;
         }
         case ControlKind::GroupBox: {

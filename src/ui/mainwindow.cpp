@@ -54,15 +54,15 @@ qreal fullScreenScale(QSize area) {
 // Where the mark of a journal that cannot be written stands: over the foot of the winner list.
 constexpr QRect kJournalMarkPlace(8, 730, 490, 36);
 // Events from a file with names: the number a little narrower and higher, the name under it, large enough to
-// read from the back of a hall (1/12 of a 1080-line screen in full screen).
+// read from the back of a hall (1/12 of a 1080-line screen in full screen), clear of the draw button.
 constexpr QRect kNumberAbovePlace(523, 290, 400, 164);
-constexpr QRect kNamePlace(523, 454, 380, 90);
+constexpr QRect kNamePlace(523, 454, 380, 88);
 constexpr int kNamePixels = 78;
 // A checkable draw: its commitment and the audience's digits, under the prize notes.
 constexpr QRect kCheckablePlace(523, 742, 410, 26);
 // Events with a prize of several winners a stop: their grid, where the number and the name stand, clear of
-// the redraw button.
-constexpr QRect kGridPlace(523, 290, 370, 254);
+// the redraw button and of the draw button (drawn again at every press, it would draw whatever it overlaps).
+constexpr QRect kGridPlace(523, 290, 370, 252);
 constexpr int kGridNumberPixels = 120;  // at most, for two or three
 // Events from a file: the redraw button, above the three small buttons at their spacing.
 constexpr QRect kRedrawPlace(898, 468, 110, 32);
@@ -123,7 +123,8 @@ MainWindow::MainWindow(Services services, draw::Event event) {
     m_notice->setObjectName(QStringLiteral("播报"));
     m_notice->setProperty(kNotificationProperty, true);
     m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_notice->setGeometry(0, 0, 1, 1);
+    // Of no size: shown, it is read out, and gives the window nothing to draw again after a stop's frame.
+    m_notice->setGeometry(0, 0, 0, 0);
     m_notice->hide();
     presentEvent(event);
 
@@ -422,7 +423,10 @@ void MainWindow::drawClicked() {
             if (!first.closing) showName(m_session->event().nameOf(first.number));
             // The frozen number is painted at once, and the name, the list's new lines and the rest with it,
             // in one frame: the number the audience sees is the one recorded.
+            // The list's new lines have it drawn whole: not scrolled in its picture first.
+            m_list->viewport()->setUpdatesEnabled(false);
             m_list->scrollToBottom();
+            m_list->viewport()->setUpdatesEnabled(true);
             m_number->showNumber(first.closing ? kEndNumber : first.number);
         }
         warnIfJournalFailed();
