@@ -902,6 +902,9 @@ int stopAtServer(int stops) {
         worst(latency[1]), verdict(worst(latency[1]) <= 16));
     std::printf("  the number painted once at each of %d stops told: %s\n", int(paints.size()),
                 verdict(once && paints.size() >= stops - 1));
+    for (int i = 0; i < paints.size(); ++i) {
+        if (paints[i] != 1) std::printf("    stop %d: the number painted %d times\n", i + 1, paints[i]);
+    }
     return 0;
 }
 

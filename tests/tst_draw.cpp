@@ -9,6 +9,7 @@
 #include "scripteddialogs.h"
 #include "session/winnerlistcommands.h"
 #include "ui/mainwindow.h"
+#include "ui/picturebutton.h"
 #include "ui/scrollbarstyle.h"
 
 #include <QApplication>
@@ -177,6 +178,7 @@ private slots:
     void wholeEventByClicks();
     void theListLooksAsTheStyleDrawsIt();
     void theScrollBarLooksAsTheStyleDrawsIt();
+    void thePictureButtonIsDrawnForHowItLooksNow();
     void tiers_data();
     void tiers();
     void stopBeforeAnyTick();
@@ -908,6 +910,55 @@ void TestDraw::theScrollBarLooksAsTheStyleDrawsIt() {
     while (rig.list().size() < 60) rig.drawOnce();
     QVERIFY(list->verticalScrollBar()->maximum() > 0);
     QVERIFY(compare(*list->verticalScrollBar()));
+}
+
+void TestDraw::thePictureButtonIsDrawnForHowItLooksNow() {
+    // The button's kept pictures are of every look it takes: after each change it looks as a button drawn for
+    // the first time in that look, over its parent's background.
+    QWidget parent;
+    parent.setAutoFillBackground(true);
+    parent.resize(400, 400);
+    QPixmap picture(196, 196);
+    picture.fill(Qt::darkCyan);
+    PictureButton button(&parent);
+    button.setGeometry(20, 30, 200, 200);
+    button.setPicture(picture);
+    button.setText(QStringLiteral("wad"));
+    parent.show();
+    const std::vector<std::pair<const char*, std::function<void(PictureButton&)>>> changes = {
+        {"as made", [](PictureButton&) {}},
+        {"pressed", [](PictureButton& b) { b.setDown(true); }},
+        {"released", [](PictureButton& b) { b.setDown(false); }},
+        {"its caption", [](PictureButton& b) { b.setText(QStringLiteral("正在滚动")); }},
+        {"disabled", [](PictureButton& b) { b.setEnabled(false); }},
+        {"enabled", [](PictureButton& b) { b.setEnabled(true); }},
+        {"larger", [](PictureButton& b) { b.resize(270, 270); }},
+        {"moved", [](PictureButton& b) { b.move(40, 10); }},
+    };
+    std::vector<std::function<void(PictureButton&)>> done;
+    const auto freshly = [&](const QPalette& colours) {
+        QWidget other;
+        other.setAutoFillBackground(true);
+        other.setPalette(colours);
+        other.resize(parent.size());
+        PictureButton first(&other);
+        first.setGeometry(20, 30, 200, 200);
+        first.setPicture(picture);
+        first.setText(QStringLiteral("wad"));
+        for (const auto& change : done) change(first);
+        other.show();
+        return first.grab().toImage();
+    };
+    for (const auto& [what, change] : changes) {
+        button.grab();  // the look before, kept
+        change(button);
+        done.push_back(change);
+        QVERIFY2(button.grab().toImage() == freshly(parent.palette()), what);
+    }
+    QPalette colours = parent.palette();
+    colours.setColor(QPalette::Window, Qt::yellow);
+    parent.setPalette(colours);
+    QVERIFY2(button.grab().toImage() == freshly(colours), "over a parent of another colour");
 }
 
 void TestDraw::wholeEventByClicks() {

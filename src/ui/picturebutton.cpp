@@ -1,9 +1,13 @@
 #include "picturebutton.h"
 
+#include <QPainter>
+#include <QStyle>
 #include <QStyleOptionButton>
-#include <QStylePainter>
 
-PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) {}
+PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) {
+    // Every pixel is its own, its parent's background included: nothing beneath is drawn again.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void PictureButton::setPicture(const QPixmap& picture) {
     m_picture = picture;
@@ -23,12 +27,37 @@ QRect PictureButton::face(bool pressed) const {
 }
 
 void PictureButton::paintEvent(QPaintEvent*) {
-    QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
+    const QWidget* parent = parentWidget();
+    const QBrush background = parent ? parent->palette().brush(parent->backgroundRole()) : QBrush();
+    const qreal ratio = devicePixelRatioF();
+    const Looks looks{int(option.state),    text(),
+                      geometry(),           ratio,
+                      palette().cacheKey(), parent ? parent->palette().cacheKey() : 0,
+                      font().key(),         m_picture.cacheKey()};
+    if (m_drawn.size() > 16 && !m_drawn.contains(looks)) m_drawn.clear();
+    QPixmap& drawn = m_drawn[looks];
+    if (drawn.isNull()) {
+        // Over the parent's background, as the parent fills it here; opaque where that is, so that it is
+        // copied rather than blended.
+        drawn = QPixmap(size() * ratio);
+        drawn.setDevicePixelRatio(ratio);
+        drawn.fill(background.isOpaque() ? background.color() : QColor(Qt::transparent));
+        QPainter into(&drawn);
+        into.setBrushOrigin(-pos());
+        into.fillRect(rect(), background);
+        into.setFont(font());
+        drawFace(into, option);
+    }
+    QPainter(this).drawPixmap(0, 0, drawn);
+}
+
+void PictureButton::drawFace(QPainter& painter, const QStyleOptionButton& looks) {
+    QStyleOptionButton option = looks;
     option.text.clear();
     option.icon = QIcon();
-    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
 
     const qreal scale = height() / 200.0;
     const int margin = std::max(1, qRound(2 * scale));
@@ -48,6 +77,6 @@ void PictureButton::paintEvent(QPaintEvent*) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
         focus.rect = face.adjusted(margin, margin, -margin, -margin);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
 }
