@@ -192,7 +192,8 @@ void Session::prepareJournal() {
     if (m_journal) noteWrite(m_journal->prepare());
 }
 
-JournalsFound Session::openJournal(const QString& folder) {
+JournalsFound Session::openJournal(const QString& folder,
+                                   std::optional<QList<records::JournalFolder::Found>> unfinished) {
     m_folder = folder;
     const records::JournalFolder journals(folder);
     JournalsFound found;
@@ -201,7 +202,8 @@ JournalsFound Session::openJournal(const QString& folder) {
         startAfresh();
         return found;
     }
-    for (auto& [path, contents] : journals.unfinished(identity())) {
+    if (!unfinished) unfinished = journals.unfinished(identity());
+    for (auto& [path, contents] : *unfinished) {
         // A run that was killed before it recorded anything left its journal's header alone: nothing to
         // resume or tell of, of this event or another.
         if ((contents.verdict == Verdict::Unfinished || contents.verdict == Verdict::OtherEvent) &&
