@@ -192,8 +192,7 @@ void Session::prepareJournal() {
     if (m_journal) noteWrite(m_journal->prepare());
 }
 
-JournalsFound Session::openJournal(const QString& folder,
-                                   std::optional<QList<records::JournalFolder::Found>> unfinished) {
+JournalsFound Session::openJournal(const QString& folder) {
     m_folder = folder;
     const records::JournalFolder journals(folder);
     JournalsFound found;
@@ -202,8 +201,7 @@ JournalsFound Session::openJournal(const QString& folder,
         startAfresh();
         return found;
     }
-    if (!unfinished) unfinished = journals.unfinished(identity());
-    for (auto& [path, contents] : *unfinished) {
+    for (auto& [path, contents] : journals.unfinished(identity())) {
         // A run that was killed before it recorded anything left its journal's header alone: nothing to
         // resume or tell of, of this event or another.
         if ((contents.verdict == Verdict::Unfinished || contents.verdict == Verdict::OtherEvent) &&

@@ -11,7 +11,6 @@
 
 #include "draw/draw.h"
 #include "records/journal.h"
-#include "records/journalfolder.h"
 #include "records/winnerlist.h"
 #include "winnerlistcommands.h"
 
@@ -137,10 +136,8 @@ public:
 
     // Looks through the journal folder, sets aside what cannot be trusted, and journals the event there from
     // now on: in the offered journal after resume(), in a new one after startAfresh() (or when nothing is
-    // offered, at once). What the folder's unfinished journals hold may have been read already, for this
-    // event (records::JournalFolder::unfinished).
-    JournalsFound openJournal(const QString& folder,
-                              std::optional<QList<records::JournalFolder::Found>> unfinished = std::nullopt);
+    // offered, at once).
+    JournalsFound openJournal(const QString& folder);
     // Takes the offer: the draw and the list as the journal left them. The last stop or void, to show, if
     // any.
     std::optional<draw::Drawn> resume();

@@ -496,9 +496,8 @@ void MainWindow::leave() {
     emit exitRequested();
 }
 
-void MainWindow::openJournal(const QString& folder,
-                             std::optional<QList<records::JournalFolder::Found>> unfinished) {
-    const session::JournalsFound found = m_session->openJournal(folder, std::move(unfinished));
+void MainWindow::openJournal(const QString& folder) {
+    const session::JournalsFound found = m_session->openJournal(folder);
     // Whether resumed or afresh, a checkable draw shows what it committed to before anything is drawn.
     // And the journal's file is made once the window is up, rather than at the first stop.
     const auto afterwards = qScopeGuard([this] {

@@ -125,10 +125,8 @@ public:
     void toggleFullScreen();
 
     // Journals the event in folder from here on. First tells the operator of every journal there that was set
-    // aside, and offers to resume the event that the last run left unfinished. The folder's unfinished
-    // journals may have been read already (Session::openJournal).
-    void openJournal(const QString& folder,
-                     std::optional<QList<records::JournalFolder::Found>> unfinished = std::nullopt);
+    // aside, and offers to resume the event that the last run left unfinished.
+    void openJournal(const QString& folder);
     const records::Journal* journal() const { return m_session->journal(); }
 
 signals:

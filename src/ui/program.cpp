@@ -6,9 +6,7 @@
 #include "records/journalfolder.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLockFile>
-#include <QStyle>
 #include <cstdio>
 
 namespace ui {
@@ -18,15 +16,6 @@ Program::Program(draw::Event event) : m_journals(records::JournalFolder::standar
     // need not wait for.
     m_lock = std::async(std::launch::async,
                         [folder = m_journals] { return records::JournalFolder(folder).lock(); });
-    // A folder with journals in it may hold one to resume: reading it (each line's checksum, the draw it
-    // replays) takes as long as building the window, or longer, for a whole evening's draw.
-    if (!QDir(m_journals)
-             .entryList({QStringLiteral("*") + records::Journal::kSuffix}, QDir::Files)
-             .isEmpty()) {
-        m_unfinished = std::async(std::launch::async, [folder = m_journals, event] {
-            return records::JournalFolder(folder).unfinished(event.identity());
-        });
-    }
     m_window = std::make_unique<MainWindow>(MainWindow::Services{}, std::move(event));
     QObject::connect(m_window.get(), &MainWindow::exitRequested, qApp, [] { QCoreApplication::exit(0); });
 }
@@ -63,15 +52,7 @@ int Program::run() {
         m_window->toggleFullScreen();
     else
         m_window->show();
-    if (m_unfinished.valid()) {
-        // The question a journal to resume asks has the style's icon, whose theme is looked for the first
-        // time then: looked for while long journals are still being read.
-        if (m_unfinished.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
-            QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion);
-        m_window->openJournal(m_journals, m_unfinished.get());
-    } else {
-        m_window->openJournal(m_journals);
-    }
+    m_window->openJournal(m_journals);
     return QApplication::exec();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "draw/event.h"
-#include "records/journalfolder.h"
 
 #include <QString>
 #include <future>
@@ -50,8 +49,6 @@ public:
 private:
     QString m_journals;                              // the folder of the journals
     std::future<std::unique_ptr<QLockFile>> m_lock;  // tried on a thread of its own while the window is built
-    // Where the folder has journals, what its unfinished ones hold, read while the window is built.
-    std::future<QList<records::JournalFolder::Found>> m_unfinished;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<platform::ScreenAwake> m_awake;
     bool m_fullScreen = false;
