@@ -453,11 +453,14 @@ void TestJournal::aResumedWindowShowsTheLastStop() {
         if (rolling) before.caption = QStringLiteral("再次滚动");  // the roll that died does not count
     }
 
+    // As the program starts: asked before the window is shown, whose first frame is then the resumed one.
     Rig rig(99);
-    rig.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
     rig.dialogs.answers.push_back(Answer::Yes);
-    rig.window.openJournal(dir.path());
+    bool shownWhenAsked = true;
+    rig.dialogs.whileOpen = [&](const ScriptedDialogs::Box&) { shownWhenAsked = rig.window.isVisible(); };
+    rig.window.start(dir.path(), false);
+    QVERIFY(!shownWhenAsked);
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
     QCOMPARE(int(rig.dialogs.boxes.size()), 1);
     // The newest winner is in sight, however long the list.
     auto* list = rig.window.findChild<QListView*>(QStringLiteral("列表框1"));

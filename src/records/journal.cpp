@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 namespace records {
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
 
 constexpr char kSeparator = '\t';
 constexpr int kChecksumLength = 8;
@@ -90,13 +93,51 @@ QByteArray line(const QStringList& fields, const QByteArray& previous = {}) {
     return checksum(payload, previous) + ' ' + payload + '\n';
 }
 
+// The fields of one line, where they lie in the file, each one known to be text this program writes.
+class Fields {
+public:
+    qsizetype size() const { return m_raw.size(); }
+    bool is(qsizetype i, QLatin1StringView kind) const { return m_raw[i] == QByteArrayView(kind); }
+    bool isEmpty(qsizetype i) const { return m_raw[i].isEmpty(); }
+    QString text(qsizetype i) const {
+        // Most fields escape nothing, and the fields of a prize's stops repeat its name: shared.
+        if (m_raw[i] == m_lastRaw) return m_last;
+        m_lastRaw = m_raw[i];
+        m_last = *unescaped(m_raw[i]);
+        return m_last;
+    }
+    template <typename Integer>
+    Integer number(qsizetype i, bool* ok) const {
+        // Numbers are written in digits alone, with a sign at most.
+        if (m_raw[i].contains('\\')) {
+            *ok = false;
+            return 0;
+        }
+        if constexpr (sizeof(Integer) > sizeof(int))
+            return m_raw[i].toLongLong(ok);
+        else
+            return m_raw[i].toInt(ok);
+    }
+
+private:
+    friend class LineReader;
+    QVarLengthArray<QByteArrayView, 8> m_raw;
+    mutable QByteArrayView m_lastRaw;  // the field last decoded, and what it said
+    mutable QString m_last;
+};
+
+// Whether a field is text as this program escapes it: UTF-8, a backslash only before what it escapes.
+bool isText(QByteArrayView field) {
+    return field.contains('\\') ? unescaped(field).has_value() : field.isValidUtf8();
+}
+
 // Checks the lines of a journal as it is read: one hash for them all, and each line's fields taken where they
 // lie in the file, as a journal of thousands of stops is read at every start.
 class LineReader {
 public:
-    // The fields of one line whose checksum holds, linked to the line before; nothing if it does not.
-    std::optional<QStringList> fields(QByteArrayView text, QByteArrayView previous) {
-        if (text.size() < kChecksumLength + 1 || text[kChecksumLength] != ' ') return std::nullopt;
+    // The fields of one line whose checksum holds, linked to the line before; false if it does not.
+    bool read(QByteArrayView text, QByteArrayView previous, Fields& out) {
+        if (text.size() < kChecksumLength + 1 || text[kChecksumLength] != ' ') return false;
         const QByteArrayView payload = text.sliced(kChecksumLength + 1);
         m_hash.reset();
         if (!previous.isEmpty()) {
@@ -104,15 +145,14 @@ public:
             m_hash.addData(" ");
         }
         m_hash.addData(payload);
-        if (!startsAsHex(m_hash.resultView(), text.first(kChecksumLength))) return std::nullopt;
-        QStringList out;
-        out.reserve(payload.count(kSeparator) + 1);
+        if (!startsAsHex(m_hash.resultView(), text.first(kChecksumLength))) return false;
+        out.m_raw.clear();
         for (qsizetype from = 0;;) {
             const qsizetype end = payload.indexOf(kSeparator, from);
-            const auto value = unescaped(payload.sliced(from, (end < 0 ? payload.size() : end) - from));
-            if (!value) return std::nullopt;
-            out << *value;
-            if (end < 0) return out;
+            const QByteArrayView field = payload.sliced(from, (end < 0 ? payload.size() : end) - from);
+            if (!isText(field)) return false;
+            out.m_raw.append(field);
+            if (end < 0) return true;
             from = end + 1;
         }
     }
@@ -134,57 +174,56 @@ private:
 using Verdict = JournalContents::Verdict;
 
 // Takes one record into the contents; false if the line is no record this version writes.
-bool take(const QStringList& f, JournalContents& contents) {
-    const QString& kind = f.at(0);
+bool take(const Fields& f, JournalContents& contents) {
     // Stops carry the time they were recorded from version 3 on, as milliseconds since 1970 UTC.
-    if ((kind == QLatin1String("stop") || kind == QLatin1String("end")) && (f.size() == 4 || f.size() == 5)) {
+    if ((f.is(0, "stop"_L1) || f.is(0, "end"_L1)) && (f.size() == 4 || f.size() == 5)) {
         bool number = false;
-        const int position = f.at(1).toInt(&number);
+        const int position = f.number<int>(1, &number);
         if (!number || position < 1) return false;
         QDateTime at;
-        if (f.size() == 5 && !f.at(4).isEmpty()) {
-            const qint64 ms = f.at(4).toLongLong(&number);
+        if (f.size() == 5 && !f.isEmpty(4)) {
+            const qint64 ms = f.number<qint64>(4, &number);
             if (!number) return false;
             at = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
         }
-        const bool closing = kind == QLatin1String("end");
-        contents.entries << draw::Stop{position, f.at(2), f.at(3), closing, at};
+        const bool closing = f.is(0, "end"_L1);
+        contents.entries << draw::Stop{position, f.text(2), f.text(3), closing, at};
         contents.winners += closing ? 0 : 1;
-    } else if (kind == QLatin1String("stops") && f.size() >= 6) {
+    } else if (f.is(0, "stops"_L1) && f.size() >= 6) {
         // A stop of several winners: the first position, the prize, the time, then the winners in order.
         bool number = false, time = false;
-        const int position = f.at(1).toInt(&number);
-        const qint64 ms = f.at(3).toLongLong(&time);
+        const int position = f.number<int>(1, &number);
+        const qint64 ms = f.number<qint64>(3, &time);
         if (!number || !time || position < 1) return false;
         const int together = int(f.size()) - 4;
+        const QString prize = f.text(2);
         for (int j = 0; j < together; ++j)
             contents.entries << draw::Stop{
-                position + j, f.at(2), f.at(4 + j), false, QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC),
-                together};
+                position + j, prize, f.text(4 + j), false, QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC), together};
         contents.winners += together;
-    } else if (kind == QLatin1String("void") && f.size() == 4) {
-        bool number = false;
-        const int position = f.at(1).toInt(&number);
-        const qint64 ms = f.at(3).toLongLong();
+    } else if (f.is(0, "void"_L1) && f.size() == 4) {
+        bool number = false, time = false;
+        const int position = f.number<int>(1, &number);
+        const qint64 ms = f.number<qint64>(3, &time);
         if (!number || position < 1) return false;
         contents.entries << draw::Voided{
-            position, f.at(2), f.at(3).isEmpty() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)};
+            position, f.text(2), f.isEmpty(3) ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)};
         contents.winners -= 1;
-    } else if (kind == QLatin1String("seed") && f.size() == 2 && contents.seed.isEmpty()) {
-        contents.seed = QByteArray::fromHex(f.at(1).toLatin1());
+    } else if (f.is(0, "seed"_L1) && f.size() == 2 && contents.seed.isEmpty()) {
+        contents.seed = QByteArray::fromHex(f.text(1).toLatin1());
         if (contents.seed.size() != draw::checkable::kSeedBytes) return false;
-    } else if (kind == QLatin1String("digits") && f.size() == 2 && contents.audienceDigits.isEmpty()) {
-        contents.audienceDigits = f.at(1);
-    } else if (kind == QLatin1String("clear") && f.size() == 1) {
+    } else if (f.is(0, "digits"_L1) && f.size() == 2 && contents.audienceDigits.isEmpty()) {
+        contents.audienceDigits = f.text(1);
+    } else if (f.is(0, "clear"_L1) && f.size() == 1) {
         contents.entries << Cleared{};
-    } else if (kind == QLatin1String("save") && f.size() == 2) {
-        contents.saveFileName = f.at(1);
-    } else if (kind == QLatin1String("abandoned") && f.size() == 3) {
+    } else if (f.is(0, "save"_L1) && f.size() == 2) {
+        contents.saveFileName = f.text(1);
+    } else if (f.is(0, "abandoned"_L1) && f.size() == 3) {
         bool number = false;
-        const int winners = f.at(2).toInt(&number);
+        const int winners = f.number<int>(2, &number);
         if (!number || winners < 0) return false;
-        contents.abandoned << Abandoned{f.at(1), winners};
-    } else if (kind == QLatin1String("exit") && f.size() == 1) {
+        contents.abandoned << Abandoned{f.text(1), winners};
+    } else if (f.is(0, "exit"_L1) && f.size() == 1) {
         contents.verdict = Verdict::Finished;
     } else {
         return false;
@@ -251,14 +290,17 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
     QList<QByteArrayView> lines;
     for (qsizetype from = 0, end; (end = bytes.indexOf('\n', from)) >= 0; from = end + 1)
         lines << QByteArrayView(bytes).sliced(from, end - from);
+    contents.entries.reserve(lines.size());
     LineReader reader;
+    Fields fields;
     qint64 offset = 0;
     bool otherEvent = false;
     bool chained = false;
     QByteArrayView previous;  // the checksum the next line links to
     QByteArrayView trusted;   // the checksum of the last trusted line, where the journal is chained
     for (int i = 0; i < lines.size(); ++i) {
-        const auto f = reader.fields(lines.at(i), i > 0 && chained ? previous : QByteArrayView());
+        const bool read = reader.read(lines.at(i), i > 0 && chained ? previous : QByteArrayView(), fields);
+        const Fields* f = read ? &fields : nullptr;
         previous = lines.at(i).first(std::min<qsizetype>(kChecksumLength, lines.at(i).size()));
         const bool last = i == lines.size() - 1 && offset + lines.at(i).size() + 1 == bytes.size();
         if (i == 0) {
@@ -268,20 +310,20 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
                 contents.verdict = last && offset == 0 ? Verdict::Empty : Verdict::NotAJournal;
                 return contents;
             }
-            if (f->size() != 4 || f->at(0) != QLatin1String("start")) {
+            if (f->size() != 4 || !f->is(0, "start"_L1)) {
                 contents.verdict = Verdict::NotAJournal;
                 return contents;
             }
             bool number = false;
-            const int version = f->at(1).toInt(&number);
+            const int version = f->number<int>(1, &number);
             if (!number || version < kOldestJournalVersion || version > kJournalVersion) {
                 contents.verdict = Verdict::OtherVersion;
                 return contents;
             }
             chained = version >= kFirstChainedVersion;
-            contents.started = QDateTime::fromString(f->at(2), Qt::ISODateWithMs);
+            contents.started = QDateTime::fromString(f->text(2), Qt::ISODateWithMs);
             // Another event's journal is read through too, to tell whether that event is unfinished.
-            otherEvent = f->at(3) != QString::fromLatin1(identity);
+            otherEvent = f->text(3) != QString::fromLatin1(identity);
             contents.verdict = Verdict::Unfinished;
         } else if (!f || contents.verdict == Verdict::Finished || !take(*f, contents)) {
             // A power cut tears a record before its line break, and that part is dropped above; a whole line

@@ -20,7 +20,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -129,8 +128,11 @@ MainWindow::MainWindow(Services services, draw::Event event) {
     presentEvent(event);
 
     m_dialogs = &ownOrGiven(services.dialogs, m_ownDialogs, [this] {
-        return std::make_unique<platform::QtDialogs>(this, kTitle,
-                                                     [this] { return isFullScreen() ? m_scale : 1.0; });
+        return std::make_unique<platform::QtDialogs>(this, kTitle, [this] {
+            // Asked before the window goes full screen, as large as over it.
+            if (m_fullScreenAhead && screen()) return fullScreenScale(screen()->geometry().size());
+            return isFullScreen() ? m_scale : 1.0;
+        });
     });
     auto& files =
         ownOrGiven(services.files, m_ownFiles, [] { return std::make_unique<platform::DiskFileSystem>(); });
@@ -497,17 +499,35 @@ void MainWindow::leave() {
 }
 
 void MainWindow::openJournal(const QString& folder) {
-    const session::JournalsFound found = m_session->openJournal(folder);
+    askAboutJournals(folder);
+    journalOpened();
+}
+
+void MainWindow::start(const QString& folder, bool fullScreen) {
+    // The operator is asked at once, and the window's first frame is already the one the answer gives: not
+    // an empty window that a Yes then fills.
+    m_fullScreenAhead = fullScreen;
+    askAboutJournals(folder);
+    m_fullScreenAhead = false;
+    if (fullScreen)
+        toggleFullScreen();
+    else
+        show();
+    journalOpened();
+}
+
+void MainWindow::journalOpened() {
     // Whether resumed or afresh, a checkable draw shows what it committed to before anything is drawn.
     // And the journal's file is made once the window is up, rather than at the first stop.
-    const auto afterwards = qScopeGuard([this] {
-        presentCheckable();
-        if (m_firstFrameShown)
-            QTimer::singleShot(0, this, &MainWindow::prepareJournal);
-        else
-            connect(this, &MainWindow::firstFrameShown, this, &MainWindow::prepareJournal,
-                    Qt::SingleShotConnection);
-    });
+    presentCheckable();
+    if (m_firstFrameShown)
+        QTimer::singleShot(0, this, &MainWindow::prepareJournal);
+    else
+        connect(this, &MainWindow::firstFrameShown, this, &MainWindow::prepareJournal, Qt::SingleShotConnection);
+}
+
+void MainWindow::askAboutJournals(const QString& folder) {
+    const session::JournalsFound found = m_session->openJournal(folder);
     if (found.folderShared)
         m_dialogs->messageBox(kFolderShared.arg(QDir::toNativeSeparators(folder)),
                               platform::MessageCode::OkWarning, kJournalTitle);

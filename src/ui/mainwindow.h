@@ -127,6 +127,9 @@ public:
     // Journals the event in folder from here on. First tells the operator of every journal there that was set
     // aside, and offers to resume the event that the last run left unfinished.
     void openJournal(const QString& folder);
+    // As the program starts: openJournal(folder), its questions asked before the window is shown, then the
+    // window, in full screen or not, as the answers leave it.
+    void start(const QString& folder, bool fullScreen);
     const records::Journal* journal() const { return m_session->journal(); }
 
 signals:
@@ -168,6 +171,8 @@ private:
     void placeJournalMark();
     void warnIfJournalFailed();
     void prepareJournal();
+    void askAboutJournals(const QString& folder);
+    void journalOpened();
 
     std::unique_ptr<platform::Dialogs> m_ownDialogs;
     std::unique_ptr<platform::FileSystem> m_ownFiles;
@@ -193,6 +198,7 @@ private:
     bool m_leaving = false;
     bool m_firstFrameShown = false;
     bool m_shown = false;
+    bool m_fullScreenAhead = false;  // the journal's questions asked before the window goes full screen
 };
 
 }  // namespace ui

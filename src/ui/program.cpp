@@ -48,11 +48,7 @@ int Program::run() {
     // is on the screen, as the session bus is a round trip away.
     QObject::connect(m_window.get(), &MainWindow::firstFrameShown, m_window.get(),
                      [this] { m_awake = std::make_unique<platform::ScreenAwake>(); });
-    if (m_fullScreen)
-        m_window->toggleFullScreen();
-    else
-        m_window->show();
-    m_window->openJournal(m_journals);
+    m_window->start(m_journals, m_fullScreen);
     return QApplication::exec();
 }
 

@@ -42,8 +42,8 @@ public:
     // true when there is nothing, or the operator answers Yes (No is the default).
     static bool confirmWarnings(const draw::Event& event, platform::Dialogs* dialogs = nullptr);
 
-    // Shows the window, opens the journal in the user's data folder and runs the message loop; the exit
-    // status is the loop's. A second copy of the program says so and ends with status 1.
+    // Opens the journal in the user's data folder, asks what it has to ask of it, shows the window and runs
+    // the message loop; the exit status is the loop's. A second copy of the program says so and ends with status 1.
     int run();
 
 private:
