@@ -199,7 +199,8 @@ bool take(const Fields& f, JournalContents& contents) {
         const QString prize = f.text(2);
         for (int j = 0; j < together; ++j)
             contents.entries << draw::Stop{
-                position + j, prize, f.text(4 + j), false, QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC), together};
+                position + j, prize, f.text(4 + j), false, QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC),
+                together};
         contents.winners += together;
     } else if (f.is(0, "void"_L1) && f.size() == 4) {
         bool number = false, time = false;

@@ -507,6 +507,12 @@ void MainWindow::start(const QString& folder, bool fullScreen) {
     // The operator is asked at once, and the window's first frame is already the one the answer gives: not
     // an empty window that a Yes then fills.
     m_fullScreenAhead = fullScreen;
+    if (fullScreen && screen()) {
+        // Centred on the screen that the window is to fill, as they would be over it.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setGeometry(screen()->geometry());
+    }
     askAboutJournals(folder);
     m_fullScreenAhead = false;
     if (fullScreen)
@@ -523,7 +529,8 @@ void MainWindow::journalOpened() {
     if (m_firstFrameShown)
         QTimer::singleShot(0, this, &MainWindow::prepareJournal);
     else
-        connect(this, &MainWindow::firstFrameShown, this, &MainWindow::prepareJournal, Qt::SingleShotConnection);
+        connect(this, &MainWindow::firstFrameShown, this, &MainWindow::prepareJournal,
+                Qt::SingleShotConnection);
 }
 
 void MainWindow::askAboutJournals(const QString& folder) {

@@ -43,7 +43,8 @@ public:
     static bool confirmWarnings(const draw::Event& event, platform::Dialogs* dialogs = nullptr);
 
     // Opens the journal in the user's data folder, asks what it has to ask of it, shows the window and runs
-    // the message loop; the exit status is the loop's. A second copy of the program says so and ends with status 1.
+    // the message loop; the exit status is the loop's. A second copy of the program says so and ends with
+    // status 1.
     int run();
 
 private:
