@@ -20,6 +20,14 @@ for size in 256 48 32 24 16; do
     rsvg-convert -w "$size" -h "$size" window-icon.svg -o "window-icon-$size.png"
 done
 
+# The message boxes' icons: Qt's own pictures (dialog-*.svg, from Qt's widget styles), drawn by the program on
+# every system instead of an icon theme's or the system's.
+for name in question information warning; do
+    for size in 48 96; do
+        rsvg-convert -w "$size" -h "$size" "dialog-$name.svg" -o "dialog-$name-$size.png"
+    done
+done
+
 # The program file's icon: ten images, in full colour, 256 colours and 16 colours.
 for size in 256 128 48 32 16; do
     rsvg-convert -w "$size" -h "$size" program-icon.svg -o "$tmp/program-$size.png"

@@ -5,6 +5,7 @@
 #include "platform/gbk.h"
 #include "platform/qtdialogs.h"
 #include "platform/ziparchive.h"
+#include "ui/programstyle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +27,7 @@ private slots:
     void gbkLines();
     void messageBoxCodes_data();
     void messageBoxCodes();
+    void messageBoxesLookTheSameEverywhere();
     void realMessageBoxAnswers_data();
     void realMessageBoxAnswers();
     void fileDialogSettings();
@@ -86,6 +88,25 @@ void TestPlatform::messageBoxCodes() {
     QCOMPARE(box->windowTitle(), shownTitle);
     QCOMPARE(box->text(), QStringLiteral("清空后数据将无法恢复！\n真的清除所有的号码列表？"));
     QCOMPARE(box->textFormat(), Qt::PlainText);
+}
+
+void TestPlatform::messageBoxesLookTheSameEverywhere() {
+    // In the program's style: Qt's own picture for each kind of box, and buttons without icons, whatever the
+    // system's theme would give.
+    ui::ProgramStyle::install();
+    platform::QtDialogs dialogs(nullptr, QStringLiteral("抽奖程序"));
+    for (const auto& [code, picture] : std::initializer_list<std::pair<MessageCode, const char*>>{
+             {MessageCode::YesNoQuestion, "question"},
+             {MessageCode::YesNoQuestionNoDefault, "question"},
+             {MessageCode::OkWarning, "warning"},
+             {MessageCode::OkInformation, "information"}}) {
+        const auto box = dialogs.makeMessageBox(QStringLiteral("？"), code, {});
+        const QImage drawn = QImage(QStringLiteral(":/art/dialog-%1-48.png").arg(QLatin1String(picture)));
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(box->iconPixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        for (const QAbstractButton* button : box->buttons()) QVERIFY(button->icon().isNull());
+    }
 }
 
 void TestPlatform::realMessageBoxAnswers_data() {

@@ -1,5 +1,7 @@
 #include "groupbox.h"
 
+#include "programstyle.h"
+
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -98,7 +100,7 @@ void GroupBox::paintEvent(QPaintEvent*) {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
     if ((option.subControls & QStyle::SC_GroupBoxFrame) &&
-        style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) {
+        ui::drawingStyleName(style()).compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) {
         // The frame starts below the title, as the style places it; the title is drawn by the style after it.
         const int titleHeight = isCheckable() || !title().isEmpty()
                                     ? std::max(style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight),

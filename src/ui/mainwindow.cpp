@@ -8,6 +8,7 @@
 #include "platform/diskfilesystem.h"
 #include "platform/qtdialogs.h"
 #include "platform/reseededrandom.h"
+#include "programstyle.h"
 #include "rollinglabel.h"
 #include "winnersgrid.h"
 
@@ -106,10 +107,7 @@ MainWindow::MainWindow(Services services, draw::Event event) {
     installAccessibility();
     // The design's look on every system: Windows' own style and colours would draw the buttons, frames, list
     // and background otherwise.
-    if (QApplication::style()->name() != QLatin1String("fusion")) {
-        QApplication::setStyle(QStringLiteral("Fusion"));
-        QApplication::setPalette(QApplication::style()->standardPalette());
-    }
+    ProgramStyle::install();
     setWindowTitle(kTitle);
     applyLayout(*this);
 

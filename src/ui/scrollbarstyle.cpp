@@ -1,12 +1,14 @@
 #include "scrollbarstyle.h"
 
+#include "programstyle.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyleOptionSlider>
 
 namespace ui {
 
-ScrollBarStyle::ScrollBarStyle() : QProxyStyle(QApplication::style()->name()) {}
+ScrollBarStyle::ScrollBarStyle() : QProxyStyle(drawingStyleName(QApplication::style())) {}
 
 void ScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                         QPainter* painter, const QWidget* widget) const {

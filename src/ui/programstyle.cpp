@@ -1,0 +1,45 @@
+#include "programstyle.h"
+
+#include <QApplication>
+#include <QImageReader>
+#include <QPixmap>
+
+namespace ui {
+
+QString drawingStyleName(const QStyle* style) {
+    if (const auto* proxy = qobject_cast<const QProxyStyle*>(style)) style = proxy->baseStyle();
+    return style->name();
+}
+
+ProgramStyle::ProgramStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+void ProgramStyle::install() {
+    if (dynamic_cast<ProgramStyle*>(QApplication::style())) return;
+    QApplication::setStyle(new ProgramStyle);
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+int ProgramStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                            QStyleHintReturn* returned) const {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+}
+
+QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
+                                 const QWidget* widget) const {
+    const char* name = icon == SP_MessageBoxQuestion      ? "question"
+                       : icon == SP_MessageBoxInformation ? "information"
+                       : icon == SP_MessageBoxWarning     ? "warning"
+                                                          : nullptr;
+    if (!name) return QProxyStyle::standardIcon(icon, option, widget);
+    QIcon pictures;
+    for (int size : {48, 96}) {
+        // Read as what they are: a reader left to tell the format asks every image plugin first.
+        QImageReader reader(QStringLiteral(":/art/dialog-%1-%2.png").arg(QLatin1String(name)).arg(size),
+                            "png");
+        pictures.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return pictures;
+}
+
+}  // namespace ui
