@@ -203,9 +203,10 @@ bool take(const Fields& f, JournalContents& contents) {
                 together};
         contents.winners += together;
     } else if (f.is(0, "void"_L1) && f.size() == 4) {
-        bool number = false, time = false;
+        // A void's time that reads as no number has always been taken as 1970's first instant.
+        bool number = false, timeRead = false;
         const int position = f.number<int>(1, &number);
-        const qint64 ms = f.number<qint64>(3, &time);
+        const qint64 ms = f.number<qint64>(3, &timeRead);
         if (!number || position < 1) return false;
         contents.entries << draw::Voided{
             position, f.text(2), f.isEmpty(3) ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)};
