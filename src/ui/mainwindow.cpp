@@ -127,8 +127,7 @@ MainWindow::MainWindow(Services services, draw::Event event) {
 
     m_dialogs = &ownOrGiven(services.dialogs, m_ownDialogs, [this] {
         return std::make_unique<platform::QtDialogs>(this, kTitle, [this] {
-            // Asked before the window goes full screen, as large as over it.
-            if (m_fullScreenAhead && screen()) return fullScreenScale(screen()->geometry().size());
+            if (m_fullScreenAhead && screen()) return sizeAheadOfFullScreen();
             return isFullScreen() ? m_scale : 1.0;
         });
     });
@@ -505,12 +504,6 @@ void MainWindow::start(const QString& folder, bool fullScreen) {
     // The operator is asked at once, and the window's first frame is already the one the answer gives: not
     // an empty window that a Yes then fills.
     m_fullScreenAhead = fullScreen;
-    if (fullScreen && screen()) {
-        // Centred on the screen that the window is to fill, as they would be over it.
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        setGeometry(screen()->geometry());
-    }
     askAboutJournals(folder);
     m_fullScreenAhead = false;
     if (fullScreen)
@@ -518,6 +511,19 @@ void MainWindow::start(const QString& folder, bool fullScreen) {
     else
         show();
     journalOpened();
+}
+
+qreal MainWindow::sizeAheadOfFullScreen() {
+    // A box asked before the window goes full screen is centred on the screen the window is to fill, and as
+    // large as over it. Only then: sized so, the window would draw its first frame at the screen's size even
+    // where no window manager answers, a larger frame that takes longer than the design's.
+    const QRect screenArea = screen()->geometry();
+    if (geometry() != screenArea) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setGeometry(screenArea);
+    }
+    return fullScreenScale(screenArea.size());
 }
 
 void MainWindow::journalOpened() {

@@ -173,6 +173,7 @@ private:
     void prepareJournal();
     void askAboutJournals(const QString& folder);
     void journalOpened();
+    qreal sizeAheadOfFullScreen();
 
     std::unique_ptr<platform::Dialogs> m_ownDialogs;
     std::unique_ptr<platform::FileSystem> m_ownFiles;
