@@ -74,11 +74,21 @@ kill -9 "$program"
 wineserver -k 2>/dev/null || true
 sleep 1
 start
+# The question comes before the window, under the same title; the window once it is answered and gone.
 question=$(window '^抽奖程序$')
 sleep 2
 keys alt+y
-sleep 2
-main=$(window '^抽奖程序$')
+main=
+for _ in $(seq 100); do
+    shown=$(xdotool search --onlyvisible --name '^抽奖程序$' 2>/dev/null || true)
+    if ! grep -qx "$question" <<<"$shown"; then
+        main=$(head -1 <<<"$shown")
+        [ -n "$main" ] && break
+    fi
+    sleep 0.1
+done
+[ -n "$main" ] || fail "the window did not come after the question"
+sleep 1
 xdotool windowactivate --sync "$main"
 draw_until 60
 grep -q $'^[0-9a-f]\{8\} end\t' "$journals"/*.journal || fail "the event did not end"
