@@ -219,6 +219,12 @@ void TestDraw::builtInEvent() {
         {{QStringLiteral("A01"), QStringLiteral("张三")}, {QStringLiteral("号3"), QStringLiteral("Zoë")}});
     QCOMPARE(other.identity(),
              QByteArray("3cf238e46b495e09e1359ee821488d2b8d218c14fa1c3f7e1cff6ce84a4c3c86"));
+    // Names beyond the Basic Multilingual Plane, and a half of a pair that a file's decoder let through.
+    other = event;
+    other.setNames({{QStringLiteral("6481"), QStringLiteral("李😀")},
+                    {QStringLiteral("6482"), QString(QChar(0xD83D)) + QStringLiteral("王")}});
+    QCOMPARE(other.identity(),
+             QByteArray("34dd5ab31d99264f5e5a8faf80bf2f35a03be700930b79ab9978ecd99fbd007a"));
     // A line longer than the block the digest is fed in, as no file gives but an event can hold.
     other = event;
     other.setNames({{QStringLiteral("6481"), QString(20000, QChar(0x4E2D))}});

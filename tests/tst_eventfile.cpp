@@ -1035,6 +1035,9 @@ void TestEventFile::longFilesReadInParts() {
         expected.append(cells.at(0), cells.at(1), {cells.at(2)});
     }
     QVERIFY(event.participants == expected);
+    draw::Event takenInOneByOne = event;  // the same event to its journals
+    takenInOneByOne.participants = expected;
+    QCOMPARE(event.identity(), takenInOneByOne.identity());
     QCOMPARE(event.participants.longestNumber(), expected.longestNumber());
     QCOMPARE(event.participants.numberCharacters(), expected.numberCharacters());
     QCOMPARE(event.otherColumns, QStringList{QStringLiteral("部门")});

@@ -25,7 +25,8 @@ constexpr const char16_t* kBuiltInNumbers[] = {
 
 // The Blake2b digest of lines of text, each encoded straight into a block that is hashed when full: a list
 // of a hundred thousand participants is neither joined nor converted whole first. Text of ASCII alone, as
-// every staff number is, is copied a byte a character; the rest goes through the encoder.
+// every staff number is, is copied a byte a character, and names of the Basic Multilingual Plane, as nearly
+// every name is, are encoded here; the rest goes through the encoder.
 class Digest {
 public:
     explicit Digest(const QByteArray& start) { m_hash.addData(start); }
@@ -43,6 +44,33 @@ public:
             for (const QChar c : text) *out++ = char(c.unicode());
         } else {
             out = encoder.appendToBuffer(out, text);
+        }
+        *out++ = '\n';
+        m_used = out - m_block;
+    }
+
+    // A line in UTF-8, the same bytes as utf8 gives.
+    void addUtf8Line(QStringView text, QStringEncoder& utf8) {
+        const qsizetype room = utf8.requiredSpace(text.size()) + 1;
+        if (m_used + room > kBlock || room > kBlock) return addLine(text, utf8);
+        char* const start = m_block + m_used;
+        char* out = start;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (c.isSurrogate()) {  // beyond the plane, or half of a pair: the encoder's
+                out = utf8.appendToBuffer(start, text);
+                break;
+            }
+            if (u < 0x80) {
+                *out++ = char(u);
+            } else if (u < 0x800) {
+                *out++ = char(0xC0 | u >> 6);
+                *out++ = char(0x80 | (u & 0x3F));
+            } else {
+                *out++ = char(0xE0 | u >> 12);
+                *out++ = char(0x80 | (u >> 6 & 0x3F));
+                *out++ = char(0x80 | (u & 0x3F));
+            }
         }
         *out++ = '\n';
         m_used = out - m_block;
@@ -192,13 +220,13 @@ QByteArray Event::identity() const {
     Digest digest(fields);
     // Staff numbers are digits and Latin letters, one byte each.
     QStringEncoder latin1(QStringEncoder::Latin1, QStringEncoder::Flag::Stateless);
-    for (qsizetype i = 0; i < participants.size(); ++i) digest.addLine(participants.number(i), latin1);
+    participants.forEach(0, [&](QStringView number) { digest.addLine(number, latin1); });
     if (checkable) digest.addLine(u"checkable", latin1);
     // Names go in only where there are any, so that the built-in event keeps its identity.
     if (participants.hasNames()) {
         QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
         digest.addLine(u"names", latin1);
-        for (qsizetype i = 0; i < participants.size(); ++i) digest.addLine(participants.name(i), utf8);
+        participants.forEach(1, [&](QStringView name) { digest.addUtf8Line(name, utf8); });
     }
     return digest.result();
 }

@@ -59,6 +59,17 @@ public:
     qsizetype find(QStringView number) const;
     // Every staff number, in order.
     QStringList numbers() const;
+    // Gives one field of every participant in order (0 the number, 1 the name, 2 on the other cells), run by
+    // run: a whole list read without finding each place's run.
+    template <typename Take>
+    void forEach(int which, Take&& take) const {
+        for (const Run& run : m_runs) {
+            for (qsizetype at = which; at < run.ends.size(); at += m_fields) {
+                const qsizetype start = at == 0 ? 0 : run.ends.at(at - 1);
+                take(QStringView(run.text).sliced(start, run.ends.at(at) - start));
+            }
+        }
+    }
 
     // The same participants in the same order, with the same names and cells.
     bool operator==(const Participants& other) const;
