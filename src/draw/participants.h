@@ -64,10 +64,7 @@ public:
     template <typename Take>
     void forEach(int which, Take&& take) const {
         for (const Run& run : m_runs) {
-            for (qsizetype at = which; at < run.ends.size(); at += m_fields) {
-                const qsizetype start = at == 0 ? 0 : run.ends.at(at - 1);
-                take(QStringView(run.text).sliced(start, run.ends.at(at) - start));
-            }
+            for (qsizetype at = which; at < run.ends.size(); at += m_fields) take(fieldAt(run, at));
         }
     }
 
@@ -93,7 +90,10 @@ private:
 
     QStringView field(qsizetype place, int which) const {
         const Run& run = runOf(place);
-        const qsizetype at = (place - run.first) * m_fields + which;
+        return fieldAt(run, (place - run.first) * m_fields + which);
+    }
+    // The at-th field of a run, counted over all its participants' fields.
+    static QStringView fieldAt(const Run& run, qsizetype at) {
         const qsizetype start = at == 0 ? 0 : run.ends.at(at - 1);
         return QStringView(run.text).sliced(start, run.ends.at(at) - start);
     }
