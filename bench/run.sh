@@ -7,9 +7,14 @@ cmake --workflow --preset default
 display=:$((100 + RANDOM % 800))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 server=$!
-trap 'kill $server' EXIT
+# Qt wants a runtime folder of the user's own, which a desktop session has.
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    runtime=$XDG_RUNTIME_DIR
+fi
+trap 'kill $server; [[ -z ${runtime:-} ]] || rm -rf "$runtime"' EXIT
 sleep 1
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
+export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR
 # Start-up as on a desktop, which has a session bus (without one, each start spawns its own).
 dbus-run-session -- build/default/bench/bench-prize-draw startup 21
 build/default/bench/bench-prize-draw roll "$server" 3
