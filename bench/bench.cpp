@@ -510,6 +510,7 @@ struct ChildRun {
     QList<QByteArray> lines;
     QList<qint64> at;  // milliseconds since start, per line
     QList<double> serverCpu;
+    QString ending;  // how the child ended, for a benchmark that fails on it
 };
 
 ChildRun runChild(const QString& what, const QString& serverPid, const QString& journals = {},
@@ -530,6 +531,9 @@ ChildRun runChild(const QString& what, const QString& serverPid, const QString& 
             process.waitForReadyRead(50);
         }
     }
+    run.ending = process.exitStatus() == QProcess::CrashExit
+                     ? QStringLiteral("%1 crashed").arg(what)
+                     : QStringLiteral("%1 ended with status %2").arg(what).arg(process.exitCode());
     return run;
 }
 
@@ -635,7 +639,8 @@ int roll(const QString& serverPid, int rounds, bool full) {
             for (qsizetype i = 0; i < run.lines.size(); ++i)
                 if (run.lines[i].startsWith("done ")) done = i;
             if (start < 0 || done < 0) {
-                std::fprintf(stderr, "a child did not report\n");
+                std::fprintf(stderr, "a child did not report: %s, after printing \"%s\"\n",
+                             qPrintable(run.ending), run.lines.join("\", \"").constData());
                 return 1;
             }
             if (full && !run.lines.contains("covers 1")) {
