@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -101,12 +102,20 @@ void TestPlatform::messageBoxesLookTheSameEverywhere() {
              {MessageCode::OkWarning, "warning"},
              {MessageCode::OkInformation, "information"}}) {
         const auto box = dialogs.makeMessageBox(QStringLiteral("？"), code, {});
-        const QImage drawn = QImage(QStringLiteral(":/art/dialog-%1-48.png").arg(QLatin1String(picture)));
+        const QImage drawn =
+            ui::readPng(QStringLiteral(":/art/dialog-%1-48.png").arg(QLatin1String(picture)));
         QVERIFY(!drawn.isNull());
         QCOMPARE(box->iconPixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
         for (const QAbstractButton* button : box->buttons()) QVERIFY(button->icon().isNull());
     }
+#ifdef Q_OS_LINUX
+    // And without loading an image plugin to ask whether it reads PNG: each is a library to load,
+    // milliseconds before the first box can show.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY2(!maps.readAll().contains("/imageformats/"), "an image plugin was loaded");
+#endif
 }
 
 void TestPlatform::realMessageBoxAnswers_data() {

@@ -3,7 +3,6 @@
 #include "programstyle.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOptionGroupBox>
@@ -39,13 +38,7 @@ std::optional<QRgb> uniformCentre(const QPixmap& picture) {
 }
 
 const QPixmap& framePicture() {
-    // Read as the PNG it is: left to guess, Qt's image reader loads every image plugin to ask each whether it
-    // reads PNG, in the window's first frame.
-    static const QPixmap picture = [] {
-        QImageReader reader(kFramePicture, "png");
-        reader.setAutoDetectImageFormat(false);
-        return QPixmap::fromImage(reader.read());
-    }();
+    static const QPixmap picture = QPixmap::fromImage(ui::readPng(kFramePicture));
     return picture;
 }
 

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -95,7 +96,7 @@ QString minutes(const QDateTime& time) {
 QIcon programIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 256})
-        icon.addFile(QStringLiteral(":/art/window-icon-%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(QPixmap::fromImage(readPng(QStringLiteral(":/art/window-icon-%1.png").arg(size))));
     return icon;
 }
 

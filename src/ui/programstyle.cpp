@@ -6,6 +6,13 @@
 
 namespace ui {
 
+QImage readPng(const QString& path) {
+    // Told the format and not to guess it: a reader left to guess loads every image plugin to ask each.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QString drawingStyleName(const QStyle* style) {
     if (const auto* proxy = qobject_cast<const QProxyStyle*>(style)) style = proxy->baseStyle();
     return style->name();
@@ -34,10 +41,8 @@ QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option
     if (!name) return QProxyStyle::standardIcon(icon, option, widget);
     QIcon pictures;
     for (int size : {48, 96}) {
-        // Read as what they are: a reader left to tell the format asks every image plugin first.
-        QImageReader reader(QStringLiteral(":/art/dialog-%1-%2.png").arg(QLatin1String(name)).arg(size),
-                            "png");
-        pictures.addPixmap(QPixmap::fromImage(reader.read()));
+        pictures.addPixmap(QPixmap::fromImage(
+            readPng(QStringLiteral(":/art/dialog-%1-%2.png").arg(QLatin1String(name)).arg(size))));
     }
     return pictures;
 }

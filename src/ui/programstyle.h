@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QProxyStyle>
 
 namespace ui {
@@ -23,5 +24,8 @@ public:
 
 // The name of style, or of the style that draws for it where it is a proxy.
 QString drawingStyleName(const QStyle* style);
+
+// A PNG picture of the program's or of Qt's resources, read without asking any image plugin.
+QImage readPng(const QString& path);
 
 }  // namespace ui
