@@ -1137,6 +1137,10 @@ void TestDraw::randomOperatorSequences() {
     std::mt19937 choose(12345);
     const int sequences = 1500;
     for (int sequence = 0; sequence < sequences; ++sequence) {
+        // As the event loop would between two evenings: on Windows a roll's timer posts its ticks, which
+        // would otherwise pile up over the sequences for Qt to look through as it posts events (twice the
+        // time).
+        QCoreApplication::sendPostedEvents();
         Rig rig(sequence);
         rig.dialogs.files.assign(4, QStringLiteral("/memory/名单.txt"));
         std::set<QString> recorded;  // every winner of the event, cleared or not
