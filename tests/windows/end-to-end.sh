@@ -77,6 +77,7 @@ start
 # The question comes before the window, under the same title; the window once it is answered and gone.
 question=$(window '^抽奖程序$')
 sleep 2
+shot question
 keys alt+y
 main=
 for _ in $(seq 100); do
