@@ -225,6 +225,13 @@ void TestDraw::builtInEvent() {
                     {QStringLiteral("6482"), QString(QChar(0xD83D)) + QStringLiteral("王")}});
     QCOMPARE(other.identity(),
              QByteArray("34dd5ab31d99264f5e5a8faf80bf2f35a03be700930b79ab9978ecd99fbd007a"));
+    // Names enough to fill the block the digest is fed in, more than once.
+    other = event;
+    QHash<QString, QString> names;
+    for (const QString& number : kNumbers) names.insert(number, QString(60, QChar(0x4E00 + number.toInt())));
+    other.setNames(names);
+    QCOMPARE(other.identity(),
+             QByteArray("5795becb547d49f6b95d02a06298b46a74b26e3d61b967a7d730ae075dea35b0"));
     // A line longer than the block the digest is fed in, as no file gives but an event can hold.
     other = event;
     other.setNames({{QStringLiteral("6481"), QString(20000, QChar(0x4E2D))}});
