@@ -52,7 +52,8 @@ public:
     // A line in UTF-8, the same bytes as utf8 gives.
     void addUtf8Line(QStringView text, QStringEncoder& utf8) {
         const qsizetype room = utf8.requiredSpace(text.size()) + 1;
-        if (m_used + room > kBlock || room > kBlock) return addLine(text, utf8);
+        if (room > kBlock) return addLine(text, utf8);
+        if (m_used + room > kBlock) flush();
         char* const start = m_block + m_used;
         char* out = start;
         for (const QChar c : text) {
