@@ -364,10 +364,6 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
     const bool asMain = !what.contains(QLatin1String("bare")) && !what.endsWith(QLatin1String("text")) &&
                         !what.contains(QLatin1String("plain"));
     if (asMain) platform::useOwnFontConfiguration();
-    // An event file read from the start, as main() reads it.
-    const bool withEvent =
-        what.startsWith(QLatin1String("startup-event")) || what == QLatin1String("resume-event");
-    draw::EarlyEventFile early(withEvent ? std::optional(journals) : std::nullopt);
     std::future<void> sessionBus = asMain ? platform::connectSessionBus() : std::future<void>();
     QApplication app(argc, argv);
     if (sessionBus.valid()) sessionBus.wait();
@@ -381,7 +377,7 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
     QWidget* window = nullptr;
     if (what.startsWith(QLatin1String("startup-event"))) {
         // The program as main() starts it with an event file: loaded, then the window.
-        auto loaded = early.take(journals);
+        auto loaded = draw::loadEventFile(journals);
         if (!std::holds_alternative<draw::Event>(loaded)) return 1;
         say("phase event");
         real = std::make_unique<ui::Program>(std::get<draw::Event>(std::move(loaded)));
@@ -390,7 +386,7 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
         return stopwatch(what == QLatin1String("stopwatch-program"), journals);
     } else if (what == QLatin1String("resume-event")) {
         // The program with an event file, in a data folder that may hold a journal to resume.
-        real = std::make_unique<ui::Program>(std::get<draw::Event>(early.take(journals)));
+        real = std::make_unique<ui::Program>(std::get<draw::Event>(draw::loadEventFile(journals)));
         ResumeWatcher watcher(real->window());
         return real->run();
     } else if (program) {

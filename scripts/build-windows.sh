@@ -44,7 +44,9 @@ qt_options=(
     -DFEATURE_icu=ON
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF)
-key=$(printf '%s\n' "$qt_version" "$icu_version" "$mingw_version" "${qt_options[@]}" | sha256sum | cut -c1-12)
+icu_data=$root/dist/windows/icu-data.txt
+key=$(printf '%s\n' "$qt_version" "$icu_version" "$mingw_version" "${qt_options[@]}" | cat - "$icu_data" |
+    sha256sum | cut -c1-12)
 cache=${PRIZE_DRAW_CACHE:-$HOME/.cache/prize-draw}/windows/qt-${qt_version%%+*}-icu-${icu_version%%-*}-$key
 prefix=$cache/prefix
 export PRIZE_DRAW_WINDOWS_PREFIX=$prefix
@@ -63,6 +65,12 @@ if [ ! -e "$cache/done" ]; then
     mkdir -p "$cache/icu-host"
     (cd "$cache/icu-host" && "$icu_src/configure" --disable-tests --disable-samples --disable-extras >configure.log &&
         make -j"$jobs" >make.log 2>&1)
+
+    step "ICU's data cut to what the program uses (dist/windows/icu-data.txt)"
+    package=$(echo "$icu_src"/data/in/icudt*l.dat)
+    LD_LIBRARY_PATH=$cache/icu-host/lib "$cache/icu-host/bin/icupkg" -l "$package" >"$cache/icu-items.txt"
+    grep -v -E -f <(grep -v '^#' "$icu_data") "$cache/icu-items.txt" >"$cache/icu-removed.txt"
+    LD_LIBRARY_PATH=$cache/icu-host/lib "$cache/icu-host/bin/icupkg" -r "$cache/icu-removed.txt" "$package"
 
     step "ICU for Windows"
     mkdir -p "$cache/icu-windows"

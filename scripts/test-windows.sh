@@ -13,6 +13,13 @@ exe=build/windows/prize-draw-win64/prize-draw.exe
 wrestool -l "$exe" | grep -q -- '--type=14 --name=129 --language=2052' || { echo "no icon group 129 in $exe" >&2; exit 1; }
 wrestool -x --raw --type=16 "$exe" | iconv -f utf-16le -t utf-8 -c | grep -aq '抽奖程序' ||
     { echo "no version resource naming the program in $exe" >&2; exit 1; }
+# A Chinese Windows is tried as Wine's zh_CN.UTF-8, which the Linux side must have too.
+if ! locale -a | grep -qx 'zh_CN.utf8'; then
+    step "The zh_CN.UTF-8 locale"
+    [ "$(id -u)" -eq 0 ] && as_root=() || as_root=(sudo)
+    grep -qx 'zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+    "${as_root[@]}" locale-gen >/dev/null
+fi
 export WINEPREFIX=${PRIZE_DRAW_WINE_PREFIX:-$HOME/.cache/prize-draw/wine} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 step "Wine's prefix"
 wineboot -i >/dev/null 2>&1 || true
@@ -25,4 +32,8 @@ step "The real program under Wine"
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
     openbox >/dev/null 2>&1 & sleep 1
     tests/windows/end-to-end.sh build/windows/prize-draw-win64'
+step "Started again and again with an event file"
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
+    openbox >/dev/null 2>&1 & sleep 1
+    tests/windows/starts.sh build/windows/prize-draw-win64'
 step "Windows: every test passed"

@@ -9,7 +9,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QTextStream>
-#include <optional>
 
 namespace {
 
@@ -89,17 +88,6 @@ int verifyDraw(int argc, char* argv[]) {
     return verification.holds ? 0 : 2;
 }
 
-// The event file the arguments name, as far as can be told before Qt has taken its own options out of them:
-// nothing where the arguments are not the program's alone.
-std::optional<QString> eventFileNamed(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    QCommandLineParser parser;
-    parser.addOption({QStringLiteral("full-screen"), QString()});
-    if (!parser.parse(arguments) || parser.positionalArguments().size() != 1) return std::nullopt;
-    return parser.positionalArguments().constFirst();
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -109,7 +97,6 @@ int main(int argc, char* argv[]) {
         if (QByteArrayView(argv[i]) == "--verify") return verifyDraw(argc, argv);
     }
     platform::useOwnFontConfiguration();
-    draw::EarlyEventFile early(eventFileNamed(argc, argv));
     std::future<void> sessionBus = platform::connectSessionBus();
     QApplication app(argc, argv);
     sessionBus.wait();
@@ -138,7 +125,7 @@ int main(int argc, char* argv[]) {
 
     draw::Event event = draw::Event::builtIn();
     if (!files.isEmpty()) {
-        auto loaded = early.take(files.first());
+        auto loaded = draw::loadEventFile(files.first());
         if (const auto* error = std::get_if<draw::EventFileError>(&loaded)) {
             ui::Program::reportEventFileError(error->message());
             return 2;

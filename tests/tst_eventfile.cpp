@@ -21,6 +21,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <set>
+#ifdef Q_OS_LINUX
+#include <dlfcn.h>
+#include <QRegularExpression>
+#include <atomic>
+#include <thread>
+#endif
 
 namespace {
 
@@ -68,7 +74,25 @@ QByteArray gbk(const QString& text) {
     return encoder.encode(text);
 }
 
+#ifdef Q_OS_LINUX
+// Matches of Qt's regular expressions, and those made on a thread other than the main one: counted by
+// standing in for PCRE2's match function, which Qt's library calls for every match.
+std::atomic<int> matchesMade{0}, matchesOffTheMainThread{0};
+const std::thread::id mainThread = std::this_thread::get_id();
+#endif
+
 }  // namespace
+
+#ifdef Q_OS_LINUX
+extern "C" int pcre2_match_16(const void* code, const char16_t* subject, size_t length, size_t start,
+                              uint32_t options, void* data, void* context) {
+    using Match = int (*)(const void*, const char16_t*, size_t, size_t, uint32_t, void*, void*);
+    static const auto real = reinterpret_cast<Match>(dlsym(RTLD_NEXT, "pcre2_match_16"));
+    ++matchesMade;
+    if (std::this_thread::get_id() != mainThread) ++matchesOffTheMainThread;
+    return real(code, subject, length, start, options, data, context);
+}
+#endif
 
 class TestEventFile : public QObject {
     Q_OBJECT
@@ -95,6 +119,7 @@ private slots:
     void contrast_data();
     void contrast();
     void aHundredThousandParticipants();
+    void noRegularExpressionOffTheMainThread();
     void longFilesReadInParts_data();
     void longFilesReadInParts();
     void tooManyParticipants_data();
@@ -922,6 +947,33 @@ void TestEventFile::aCheckableDrawIsChecked() {
         return row.value(0) == session::Session::kAbandonedRow &&
                row.value(1).endsWith(QStringLiteral("（3 位获奖者）"));
     }));
+}
+
+void TestEventFile::noRegularExpressionOffTheMainThread() {
+    // Under MinGW a thread that made a regular expression match crashes as it ends: the runtime frees the
+    // thread's copy of Qt's JIT stack before it destroys it. An event's reading, whose long files are read on
+    // Qt's pool of threads, makes none there.
+#ifdef Q_OS_LINUX
+    std::thread([] {
+        QVERIFY(QRegularExpression(QStringLiteral("a+")).match(QStringLiteral("aa")).hasMatch());
+    }).join();
+    QCOMPARE(matchesOffTheMainThread.exchange(0), 1);  // the stand-in sees a thread's match
+    QTemporaryDir dir;
+    QByteArray csv = "工号,姓名,部门\r\n";
+    for (int i = 0; i < 100000; ++i)
+        csv += QByteArray::number(100000 + i) + ",职工" + QByteArray::number(i) + ",#1\r\n";
+    write(dir.filePath(QStringLiteral("staff.csv")), csv);
+    write(dir.filePath(QStringLiteral("big.toml")),
+          "organisation = \"X\"\nparticipants = \"staff.csv\"\n[[prizes]]\nname = \"纪念奖\"\ncount = 40\n"
+          "colour = \"#00E080\"\ntext_colour = \"#000000\"\n[[prizes]]\nname = \"一等奖\"\ncount = 1\n"
+          "colour = \"#FF0000\"\n");
+    const auto loaded = draw::loadEventFile(dir.filePath(QStringLiteral("big.toml")));
+    QCOMPARE(fault(loaded), QString());
+    QCOMPARE(std::get<draw::Event>(loaded).participants.size(), 100000);
+    QCOMPARE(matchesOffTheMainThread.load(), 0);
+#else
+    QSKIP("PCRE2's match function is stood in for where the dynamic linker allows it, on Linux");
+#endif
 }
 
 void TestEventFile::aHundredThousandParticipants() {

@@ -12,7 +12,6 @@
 #include <QSemaphore>
 #include <QSet>
 #include <QStringDecoder>
-#include <QThread>
 #include <QThreadPool>
 #include <QVarLengthArray>
 #include <array>
@@ -107,8 +106,11 @@ std::variant<QColor, EventFileError> colourOf(const QString& file, const toml::v
     if (!value.is_string())
         return at(file, value, QStringLiteral("“%1”应是一个字符串").arg(QLatin1String(key)));
     const QString written = fromUtf8(value.as_string().str);
-    static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    if (!hex.match(written).hasMatch())
+    const auto isHexDigit = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    };
+    if (written.size() != 7 || written.front() != u'#' ||
+        !std::all_of(written.cbegin() + 1, written.cend(), isHexDigit))
         return at(file, value,
                   QStringLiteral("“%1”不是颜色，颜色写作 #RRGGBB，例如 #00E080").arg(excerpt(written)));
     return QColor::fromString(written);
@@ -1033,8 +1035,7 @@ std::variant<QImage, EventFileError> readLogoFile(const QString& path) {
     return image;
 }
 
-std::variant<Event, EventFileError> loadEventFile(const QString& path, QString* laterLogo) {
-    if (laterLogo) laterLogo->clear();
+std::variant<Event, EventFileError> loadEventFile(const QString& path) {
     auto read = readWhole(path, QStringLiteral("活动文件"), kMaxEventFileBytes,
                           QStringLiteral("%1 KB").arg(kMaxEventFileBytes >> 10));
     if (const auto* error = std::get_if<EventFileError>(&read)) return *error;
@@ -1094,10 +1095,6 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path, QString* 
             if (!value.is_string()) return at(path, value, QStringLiteral("“logo”应是图片文件的名字"));
             const QString name = fromUtf8(value.as_string().str);
             const QString picture = QDir::isAbsolutePath(name) ? name : QFileInfo(path).dir().filePath(name);
-            if (laterLogo) {
-                *laterLogo = picture;
-                continue;
-            }
             auto logo = readLogoFile(picture);
             if (auto* error = std::get_if<EventFileError>(&logo)) return *error;
             event.logo = std::get<QImage>(std::move(logo));
@@ -1151,31 +1148,6 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path, QString* 
                                   .arg(event.participants.size())
                                   .arg(winners(event))};
     return event;
-}
-
-EarlyEventFile::EarlyEventFile(std::optional<QString> path) : m_path(std::move(path)) {
-    if (!m_path) return;
-    // Qt takes the first thread that makes an object for its main thread, which the application must be made
-    // on: this one, before the reading begins; and the pool of threads the reading uses is made here, so that
-    // it belongs to this thread too.
-    QThread::currentThread();
-    QThreadPool::globalInstance();
-    m_read = std::async(std::launch::async, [path = *m_path] {
-        QString logo;
-        auto loaded = loadEventFile(path, &logo);
-        return std::pair{std::move(loaded), std::move(logo)};
-    });
-}
-
-std::variant<Event, EventFileError> EarlyEventFile::take(const QString& path) {
-    if (!m_read.valid() || path != m_path) return loadEventFile(path);
-    auto [loaded, logo] = m_read.get();
-    auto* event = std::get_if<Event>(&loaded);
-    if (!event || logo.isEmpty()) return loaded;
-    auto read = readLogoFile(logo);
-    if (auto* error = std::get_if<EventFileError>(&read)) return *error;
-    event->logo = std::get<QImage>(std::move(read));
-    return loaded;
 }
 
 }  // namespace draw

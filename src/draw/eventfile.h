@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <future>
 #include <optional>
 #include <variant>
 
@@ -38,28 +37,11 @@ inline constexpr qint64 kMaxParticipantsFileBytes = 64 * 1024 * 1024;
 inline constexpr int kMaxParticipants = 1000000;
 
 // Reads an event from a TOML event file, with its participants inline or in a participants file beside it.
-// Nothing half-read: an event that is whole, or the first fault found. With laterLogo, the organiser's
-// picture is not read but its file named there (empty where there is none), for readLogoFile() once the
-// application is made: a JPEG's image plugin is found only then.
-std::variant<Event, EventFileError> loadEventFile(const QString& path, QString* laterLogo = nullptr);
+// Nothing half-read: an event that is whole, or the first fault found.
+std::variant<Event, EventFileError> loadEventFile(const QString& path);
 
 // The organiser's picture: a PNG or JPEG of sensible size.
 std::variant<QImage, EventFileError> readLogoFile(const QString& path);
-
-// An event file read on a thread of its own from before the application is made, while Qt starts: a list
-// of a hundred thousand participants is read in about that time. Its picture is left for the application.
-class EarlyEventFile {
-public:
-    // Begins reading the file at path, if there is one.
-    explicit EarlyEventFile(std::optional<QString> path);
-    // The event of the file at path, its picture read: the one begun with, where it is that file; otherwise
-    // read now.
-    std::variant<Event, EventFileError> take(const QString& path);
-
-private:
-    std::optional<QString> m_path;
-    std::future<std::pair<std::variant<Event, EventFileError>, QString>> m_read;  // and the picture's file
-};
 
 // The fields of one line of CSV (or of tab-separated text), unquoted as spreadsheets quote them and trimmed;
 // nothing where a quote is left open.
