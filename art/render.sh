@@ -16,7 +16,7 @@ rsvg-convert -w 1080 -h 1080 mascot.svg -o "$tmp/mascot-1080.png"
 /usr/bin/convert "$tmp/mascot-1080.png" -background white -flatten PNG24:mascot-1080.png
 
 # The window icon: 32-bit images with transparency, loaded by the program from its resources.
-for size in 256 48 32 24 16; do
+for size in 256 128 64 48 32 24 16; do
     rsvg-convert -w "$size" -h "$size" window-icon.svg -o "window-icon-$size.png"
 done
 

@@ -13,7 +13,7 @@ step() { printf '[%4ds] %s\n' "$((SECONDS - started))" "$*"; }
 jobs=$(nproc)
 
 step "Debian packages"
-scripts/setup.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev zip unzip qt6-base-dev-tools
+scripts/setup.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev zip unzip qt6-base-dev-tools advancecomp
 
 # Source packages: a deb-src entry that mirrors the configured Debian sources, made once.
 if ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Version:'; then
@@ -89,10 +89,20 @@ if [ ! -e "$cache/done" ]; then
     cmake --build "$cache/qt-build" --parallel "$jobs" >"$cache/qt-build.log" 2>&1 ||
         { grep -m5 -B5 -A5 'error' "$cache/qt-build.log" >&2; exit 1; }
     cmake --install "$cache/qt-build" >"$cache/qt-install.log"
+    python3 "$root/dist/windows/notices.py" sources "$cache/licence-texts" "$qt_src" "$icu_src/.."
     rm -rf "$cache/qt-build" "$cache/icu-host" "$cache/icu-windows" "$cache/src"
     touch "$cache/done"
 else
     step "Qt and ICU for Windows: cached in $cache"
+fi
+if [ ! -s "$cache/licence-texts/ICU.txt" ]; then
+    step "The licences in Qt's and ICU's sources"
+    sources=$(mktemp -d)
+    (cd "$sources" && apt-get source -q qt6-base="$qt_version" icu="$icu_version" >apt-source.log 2>&1) ||
+        { cat "$sources/apt-source.log" >&2; exit 1; }
+    python3 "$root/dist/windows/notices.py" sources "$cache/licence-texts" "$(echo "$sources"/qt6-base-*/)" \
+        "$(echo "$sources"/icu-*/)"
+    rm -rf "$sources"
 fi
 
 # Qt's Chinese texts beside the Qt build too, where the tests' Qt looks for them.
@@ -129,7 +139,10 @@ x86_64-w64-mingw32-strip "$folder"/*.dll "$folder"/*/*.dll
 # Qt's own texts (the buttons of its boxes and dialogs) in Chinese: Debian's translation files serve every system.
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$folder/translations/"
 printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$folder/qt.conf"
-cp "$root/art/fonts/LICENSE-OFL.txt" "$folder/fonts-LICENSE-OFL.txt"
+translations_version=$(dpkg-query -W -f='${Version}' qt6-translations-l10n)
+python3 "$root/dist/windows/notices.py" folder "$folder" "$cache/licence-texts" "$qt_version" "$icu_version" \
+    "$mingw_version" "$translations_version" "${qt_options[@]}"
 cp "$root/examples/staff-party.draw.toml" "$root/examples/staff.csv" "$folder/"
-(cd "$build" && zip -qr prize-draw-win64.zip prize-draw-win64)
+(cd "$build" && zip -9 -qr prize-draw-win64.zip prize-draw-win64)
+advzip -q -z -3 "$build/prize-draw-win64.zip"  # deflate as 7-Zip does it, for a zip 4 % smaller
 step "Done: $folder ($(du -sh "$folder" | cut -f1)), $build/prize-draw-win64.zip ($(du -h "$build/prize-draw-win64.zip" | cut -f1))"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it as a user would (apt-get install ./prize-draw_*.deb) and starts the
-# installed program on a virtual X server: its window must come up. Needs root or sudo.
+# installed program on a virtual X server: its window must come up; lintian checks it first. Needs root or sudo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh desktop-file-utils
+scripts/setup.sh desktop-file-utils lintian
 scripts/build-deb.sh >/dev/null
+# Debian's own checks of a package, its pedantic ones too: an error or a warning fails.
+lintian --pedantic --fail-on error,warning build/deb/prize-draw_*.deb 2> >(grep -v 'running with root privileges' >&2)
 [ "$(id -u)" -eq 0 ] && as_root=() || as_root=(sudo)
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --reinstall ./build/deb/prize-draw_*.deb >/dev/null
 dpkg -s prize-draw | grep -q '^Status: install ok installed'

@@ -11,8 +11,13 @@ scripts/setup.sh xclip x11-apps imagemagick icoutils
 step "The program file's icon and version, as Explorer reads them"
 exe=build/windows/prize-draw-win64/prize-draw.exe
 wrestool -l "$exe" | grep -q -- '--type=14 --name=129 --language=2052' || { echo "no icon group 129 in $exe" >&2; exit 1; }
-wrestool -x --raw --type=16 "$exe" | iconv -f utf-16le -t utf-8 -c | grep -aq '抽奖程序' ||
-    { echo "no version resource naming the program in $exe" >&2; exit 1; }
+version=$(wrestool -x --raw --type=16 "$exe" | iconv -f utf-16le -t utf-8 -c)
+for field in 抽奖程序 CompanyName LegalCopyright; do
+    grep -aq "$field" <<<"$version" || { echo "no $field in the version resource of $exe" >&2; exit 1; }
+done
+wrestool -x --raw --type=24 --name=1 "$exe" | grep -q PerMonitorV2 || { echo "no manifest in $exe" >&2; exit 1; }
+step "The licences of everything bundled"
+tests/windows/licences.sh build/windows/prize-draw-win64
 # A Chinese Windows is tried as Wine's zh_CN.UTF-8, which the Linux side must have too.
 if ! locale -a | grep -qx 'zh_CN.utf8'; then
     step "The zh_CN.UTF-8 locale"

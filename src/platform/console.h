@@ -1,9 +1,17 @@
 #pragma once
 
+class QString;
+
 namespace platform {
 
 // A program started from a terminal writes to it: on Windows a windowed program has no console of its own,
-// and takes its parent's (a command prompt's), in UTF-8. Elsewhere nothing needs doing.
+// and takes its parent's (a command prompt's) where its output is not redirected. Elsewhere nothing needs
+// doing.
 void useParentConsole();
+
+// Writes text to the standard output, or to the standard error: to a console as its characters, whatever its
+// code page (a Chinese Windows' is 936); to a file or a pipe as UTF-8.
+void writeOut(const QString& text);
+void writeError(const QString& text);
 
 }  // namespace platform

@@ -52,6 +52,12 @@ wine "$folder/prize-draw.exe" --check "Z:$(realpath "$here/../../examples/staff-
     fail "--check failed: $(cat "$work/check.txt")"
 grep -q "可以抽奖。" "$work/check.txt" || fail "--check said: $(cat "$work/check.txt")"
 
+echo "the same in a command prompt's console, whose code page is a Chinese Windows' 936"
+LANG=zh_CN.UTF-8 script -qec "wine cmd /c \"$(winepath -w "$folder/prize-draw.exe")\" --check \"Z:$(realpath "$here/../../examples/staff-party.draw.toml" | tr / '\\')\"" \
+    "$work/console.txt" >/dev/null 2>&1 || fail "--check in a console failed: $(cat "$work/console.txt")"
+sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' "$work/console.txt" | grep -q "可以抽奖。" ||
+    fail "--check in a console showed: $(cat -v "$work/console.txt")"
+
 echo "a staff list that is a spreadsheet, as LibreOffice saves it"
 sheet_dir="$work/sheet"
 mkdir -p "$sheet_dir"
