@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program for 64-bit Windows on Debian 12, from Debian's packages and sources only, and lays out
-# build/windows/prize-draw-win64/ and build/windows/prize-draw-win64.zip: unzip, double-click prize-draw.exe.
+# build/windows/prize-draw-win64/ and build/windows/prize-draw-win64.zip (unzip, double-click prize-draw.exe), and
+# the installer build/windows/prize-draw-setup.exe.
 #
 # Qt (qtbase, shared, so that the Qt DLLs stay replaceable as its LGPL asks) and ICU (Qt's GBK and GB18030
 # converters on Windows) are built once into a cache folder named by their versions and options
@@ -13,7 +14,7 @@ step() { printf '[%4ds] %s\n' "$((SECONDS - started))" "$*"; }
 jobs=$(nproc)
 
 step "Debian packages"
-scripts/setup.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev zip unzip qt6-base-dev-tools advancecomp
+scripts/setup.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev zip unzip qt6-base-dev-tools advancecomp nsis
 
 # Source packages: a deb-src entry that mirrors the configured Debian sources, made once.
 if ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Version:'; then
@@ -145,4 +146,11 @@ python3 "$root/dist/windows/notices.py" folder "$folder" "$cache/licence-texts" 
 cp "$root/examples/staff-party.draw.toml" "$root/examples/staff.csv" "$folder/"
 (cd "$build" && zip -9 -qr prize-draw-win64.zip prize-draw-win64)
 advzip -q -z -3 "$build/prize-draw-win64.zip"  # deflate as 7-Zip does it, for a zip 4 % smaller
-step "Done: $folder ($(du -sh "$folder" | cut -f1)), $build/prize-draw-win64.zip ($(du -h "$build/prize-draw-win64.zip" | cut -f1))"
+step "The installer"
+# The licences the installer shows: the notices, as a text with a byte-order mark, which NSIS reads as UTF-8.
+printf '\xEF\xBB\xBF' | cat - "$folder/THIRD-PARTY-NOTICES.txt" >"$build/installer-licences.txt"
+version=$(sed -n 's/^project(prize-draw VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+makensis -V2 -DFOLDER="$folder" -DOUT="$build/prize-draw-setup.exe" -DVERSION="$version" \
+    -DICON="$root/dist/windows/prize-draw.ico" -DLICENCES="$build/installer-licences.txt" \
+    "$root/dist/windows/installer.nsi"
+step "Done: $folder ($(du -sh "$folder" | cut -f1)), $build/prize-draw-win64.zip ($(du -h "$build/prize-draw-win64.zip" | cut -f1)), $build/prize-draw-setup.exe ($(du -h "$build/prize-draw-setup.exe" | cut -f1))"

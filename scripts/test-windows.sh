@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Windows program (scripts/build-windows.sh) and tests it under Wine on a virtual X server: the
-# Qt Test programs that run offscreen, then the real prize-draw.exe of the portable folder driven with keys
-# under a window manager (tests/windows/end-to-end.sh).
+# Builds the Windows program (scripts/build-windows.sh) and tests it under Wine on a virtual X server: its
+# resources and licences, the Qt Test programs that run offscreen, the real prize-draw.exe of the portable
+# folder driven with keys under a window manager (tests/windows/end-to-end.sh), the installer
+# (tests/windows/installer.sh), and 52 starts in a row with an event file (tests/windows/starts.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -37,6 +38,10 @@ step "The real program under Wine"
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
     openbox >/dev/null 2>&1 & sleep 1
     tests/windows/end-to-end.sh build/windows/prize-draw-win64'
+step "The installer: installed, an event file opened through its type, uninstalled"
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
+    openbox >/dev/null 2>&1 & sleep 1
+    tests/windows/installer.sh build/windows/prize-draw-setup.exe'
 step "Started again and again with an event file"
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
     openbox >/dev/null 2>&1 & sleep 1
