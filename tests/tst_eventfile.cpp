@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -607,6 +608,10 @@ void TestEventFile::theWindowShowsTheEvent() {
     QCOMPARE(lines.last(), QStringLiteral("[4]完"));
     QFile saved(dir.filePath(QStringLiteral("名单.txt")));
     QVERIFY(saved.open(QIODevice::ReadOnly));
+    // Its dialog opened in the documents, not in the folder the program happened to start in.
+    QCOMPARE(dialogs.fileDialogs.size(), size_t(1));
+    QCOMPARE(dialogs.fileDialogs.front().initialDirectory,
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     QStringDecoder gb18030("GB18030");
     QCOMPARE(QString(gb18030.decode(saved.readAll())),
              lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));

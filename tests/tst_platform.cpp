@@ -190,6 +190,18 @@ void TestPlatform::fileDialogSettings() {
     QCOMPARE(dialog->defaultSuffix(), QString());
     QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("抽奖名单"));
     QVERIFY(dialog->windowModality() != Qt::NonModal);
+#ifdef Q_OS_UNIX
+    // The places people keep files are in its side bar: here those of a home of the test's own.
+    QTemporaryDir home;
+    for (const char* folder : {"Desktop", "Documents"})
+        QVERIFY(QDir(home.path()).mkdir(QLatin1String(folder)));
+    const QByteArray ownHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QList<QUrl> places = dialogs.makeFileDialog(settings)->sidebarUrls();
+    qputenv("HOME", ownHome);
+    for (const char* folder : {"Desktop", "Documents"})
+        QVERIFY2(places.contains(QUrl::fromLocalFile(home.filePath(QLatin1String(folder)))), folder);
+#endif
 }
 
 void TestPlatform::qtSpeaksChinese() {

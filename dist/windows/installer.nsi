@@ -67,8 +67,12 @@ Section
     File /r "${FOLDER}/*.*"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
+    ; Started in the documents, where the built-in event's save dialog then opens; the program's own folder may
+    ; not be writable.
+    SetOutPath "$DOCUMENTS"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\prize-draw.exe"
     CreateShortcut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\prize-draw.exe"
+    SetOutPath "$INSTDIR"
 
     ; Event files: Windows knows a file's type by its last extension, .toml. The program is offered for every
     ; TOML file, and opens them on a double-click only where no other program has claimed TOML files.

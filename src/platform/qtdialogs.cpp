@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTranslator>
+#include <QUrl>
 
 namespace platform {
 namespace {
@@ -110,6 +113,31 @@ Answer QtDialogs::messageBox(const QString& text, MessageCode code, const QStrin
     }
 }
 
+// The places a person keeps files, for the side bar of a file dialog: the desktop, the documents, the home
+// folder, the computer, and the drives (on Windows each drive, on Linux what the desktop mounts of USB sticks
+// and disks plugged in).
+QList<QUrl> placesForFiles() {
+    QList<QUrl> places;
+    for (const auto location :
+         {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation, QStandardPaths::HomeLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir() && !places.contains(QUrl::fromLocalFile(folder)))
+            places << QUrl::fromLocalFile(folder);
+    }
+    places << QUrl(QStringLiteral("file:"));  // the computer
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QString root = volume.rootPath();
+#ifdef Q_OS_WIN
+        const bool drive = volume.isValid();
+#else
+        const bool drive =
+            root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/"));
+#endif
+        if (drive && volume.isReady()) places << QUrl::fromLocalFile(root);
+    }
+    return places;
+}
+
 std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings& settings) const {
     speakChinese();
     auto dialog = std::make_unique<OneNameFileDialog>(m_parent, settings.title, settings.initialDirectory);
@@ -134,6 +162,7 @@ std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings&
     // Qt's own dialog on every system: the same on Linux and Windows, in Chinese, and it hands over a name
     // exactly as typed.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setSidebarUrls(placesForFiles());
     fitFullScreen(*dialog);
     return dialog;
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <utility>
 
 namespace session {
@@ -39,7 +40,12 @@ bool WinnerListCommands::saveWinnerListAs() {
         return false;
     }
     m_dialog.type = platform::FileDialogType::Save;
-    m_dialog.initialDirectory = m_files.currentDirectory();
+    // An event from a file saves where its last save went, or into the documents; the built-in event where
+    // the program was started (a shortcut of the installer's starts it in the documents).
+    m_dialog.initialDirectory = !table ? m_files.currentDirectory()
+                                : !saveFileName.isEmpty()
+                                    ? QFileInfo(saveFileName).absolutePath()
+                                    : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     m_dialog.title = kDialogTitle;
     m_dialog.initialFilter = 0;
     m_dialog.otherFilters = table ? QStringList{kCsvFilter, kXlsxFilter} : QStringList();
