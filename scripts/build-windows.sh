@@ -144,6 +144,8 @@ translations_version=$(dpkg-query -W -f='${Version}' qt6-translations-l10n)
 python3 "$root/dist/windows/notices.py" folder "$folder" "$cache/licence-texts" "$qt_version" "$icu_version" \
     "$mingw_version" "$translations_version" "${qt_options[@]}"
 cp "$root/examples/staff-party.draw.toml" "$root/examples/staff.csv" "$folder/"
+# The checks of a checkable draw's results that need not the program: a page for any browser, and a script.
+cp "$root/tools/verify-draw.html" "$root/tools/verify-draw.py" "$folder/"
 (cd "$build" && zip -9 -qr prize-draw-win64.zip prize-draw-win64)
 advzip -q -z -3 "$build/prize-draw-win64.zip"  # deflate as 7-Zip does it, for a zip 4 % smaller
 step "The installer"

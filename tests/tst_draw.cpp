@@ -656,16 +656,24 @@ draw::Event threePrizeEvent() {
 
 void TestDraw::checkableWinnersFollowTheSeed() {
     // Computed apart from the program, with Python's hmac and hashlib (docs/checkable-draw.md): seed 00 01
-    // .. 1f, digits 31415926, participants 0001 to 0010, 纪念奖 twice and 一等奖.
+    // .. 1f, digits 31415926, participants 0001 to 0010 named 员工1 to 员工10, 纪念奖 twice and 一等奖.
     draw::Event event = smallEvent(10);
     QStringList numbers = event.participants.numbers();
-    for (QString& number : numbers) number = number.rightJustified(4, QLatin1Char('0'));
+    QHash<QString, QString> names;
+    for (QString& number : numbers) {
+        names.insert(number.rightJustified(4, QLatin1Char('0')), QStringLiteral("员工") + number);
+        number = number.rightJustified(4, QLatin1Char('0'));
+    }
     event.participants = numbers;
+    event.setNames(names);
     event.prizes = {{QStringLiteral("纪念奖"), 2, Qt::red, {}}, {QStringLiteral("一等奖"), 1, Qt::red, {}}};
     QByteArray seed;
     for (int i = 0; i < 32; ++i) seed += char(i);
     const QByteArray fingerprint = draw::checkable::fingerprint(event);
-    QCOMPARE(fingerprint, QByteArray("49715562f06ff78f530aeae44cd1be4b31ff0a0f6f2a306d5102f52bc27d57ed"));
+    QCOMPARE(fingerprint, QByteArray("6af4ea648deb512bb76d8378b37932db5264c6ecee4f0d050b34ae44c5983cb4"));
+    // The first version, of staff numbers alone, that results saved before still carry.
+    QCOMPARE(draw::checkable::fingerprint(event, 1),
+             QByteArray("49715562f06ff78f530aeae44cd1be4b31ff0a0f6f2a306d5102f52bc27d57ed"));
     QCOMPARE(draw::checkable::commitment(seed),
              QByteArray("630dcd2966c4336691125448bbb25b4ff412a49c732db2c8abc1b8581bd710dd"));
     const auto decider = [&](int position, int attempt, int poolSize) {
@@ -692,7 +700,7 @@ void TestDraw::checkableWinnersFollowTheSeed() {
         record << *draw.voidLast();
         stop();
         stop();
-        QCOMPARE(winners, (QStringList{"0004", "0003", "0007", "0008"}));
+        QCOMPARE(winners, (QStringList{"0006", "0003", "0007", "0002"}));
     }
     // A journal of this draw replays; one that names another winner, though it fits the pool, does not.
     FixedSeedRandom random(1);
@@ -706,6 +714,15 @@ void TestDraw::checkableWinnersFollowTheSeed() {
     refused.setDecider(decider);
     QVERIFY(!refused.replay(forged));
     QCOMPARE(refused.pool().size(), 10);
+    // The sampling rejects a value at 2^64 - (2^64 mod n) and above, where a plain modulo would favour the
+    // first of the pool, and takes the next: for n = 3, 2^64 mod 3 = 1.
+    const auto sampled = [](QList<quint64> values, int poolSize) {
+        return draw::checkable::sampleIndex([&](int retry) { return values.at(retry); }, poolSize);
+    };
+    QCOMPARE(sampled({~quint64{0}, 5}, 3), 2);      // 2^64 - 1, the limit: rejected
+    QCOMPARE(sampled({~quint64{0} - 1, 4}, 3), 2);  // 2^64 - 2, just below it: taken
+    QCOMPARE(sampled({~quint64{0} - 2, 3}, 3), 1);
+    QCOMPARE(sampled({quint64{1} << 63, 7}, 1 << 30), 0);  // n divides 2^64: nothing rejected
     // Digits as an input method types them are the same digits; anything else is not.
     QCOMPARE(draw::checkable::audienceDigits(QStringLiteral("３１４ 15926")), QStringLiteral("31415926"));
     QVERIFY(!draw::checkable::audienceDigits(QStringLiteral("3.14")));

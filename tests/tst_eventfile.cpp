@@ -816,7 +816,14 @@ void TestEventFile::severalWinnersAtAStop() {
             remarks << row.last();
         }
         QCOMPARE(order, (QStringList{"1", "2", "3", "4", "4", "2", "5", "6"}));
-        QCOMPARE(remarks, (QStringList{"", "未到场", "", "未到场", "", "", "", ""}));
+        // Each absence with the moment it was said.
+        const QString absent = QStringLiteral("未到场（%1）").arg(QTime::currentTime().toString("HH:mm:ss"));
+        QCOMPARE(remarks.size(), 8);
+        for (const int row : {1, 3})
+            QVERIFY2(remarks.at(row).startsWith(QStringLiteral("未到场（")) &&
+                         remarks.at(row).size() == absent.size(),
+                     qPrintable(remarks.at(row)));
+        QCOMPARE(remarks.count(QString()), 6);
 
         if (!checkable) continue;
         // Checked from the saved table; with an absent winner's mark taken off, the redraw fits nowhere.
@@ -833,7 +840,7 @@ void TestEventFile::severalWinnersAtAStop() {
         rows[2].replace("未到场", "");
         write(dir.filePath(QStringLiteral("改过.csv")), rows.join('\n'));
         QCOMPARE(session::verifyResults(event, dir.filePath(QStringLiteral("改过.csv"))).said,
-                 QStringLiteral("核对不通过：序号 2 不在这场活动的顺序里"));
+                 QStringLiteral("核对不通过：序号 2 不在这场活动的顺序里：这里应是序号 5"));
     }
 }
 
@@ -943,15 +950,15 @@ void TestEventFile::aCheckableDrawIsChecked() {
     window = std::make_unique<ui::MainWindow>(ui::MainWindow::Services{&dialogs, nullptr, &random}, event);
     window->openJournal(journals.path());
     QVERIFY(window->session().checkable()->seed != seed);
-    QVERIFY(std::any_of(dialogs.boxes.begin(), dialogs.boxes.end(), [](const ScriptedDialogs::Box& box) {
-        return box.text.startsWith(ui::MainWindow::kNewCommitment);
+    const QString earlier = QString::fromLatin1(draw::checkable::commitment(seed));
+    QVERIFY(std::any_of(dialogs.boxes.begin(), dialogs.boxes.end(), [&](const ScriptedDialogs::Box& box) {
+        return box.text.startsWith(
+            ui::MainWindow::kNewCommitment.arg(1).arg(earlier.left(16) + QStringLiteral("…")));
     }));
-    // And its results say that an earlier draw was abandoned.
+    // And its results say that an earlier draw was abandoned, by its commitment.
     const QList<QStringList> trailer = window->commands().table().trailer;
-    QVERIFY(std::any_of(trailer.begin(), trailer.end(), [](const QStringList& row) {
-        return row.value(0) == session::Session::kAbandonedRow &&
-               row.value(1).endsWith(QStringLiteral("（3 位获奖者）"));
-    }));
+    QVERIFY(trailer.contains(
+        QStringList{session::Session::kAbandonedRow, earlier + QStringLiteral("（3 位获奖者）")}));
 }
 
 void TestEventFile::noRegularExpressionOffTheMainThread() {

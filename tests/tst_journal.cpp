@@ -2,6 +2,7 @@
 // and resumes (and the window shows as the screen last showed it), and a journal that cannot be written never
 // stopping the draw.
 
+#include "draw/checkable.h"
 #include "ordinaryuser.h"
 #include "records/journal.h"
 #include "records/journalfolder.h"
@@ -43,6 +44,8 @@ namespace {
 
 const QByteArray kIdentity = draw::Event::builtIn().identity();
 const QDateTime kStarted = QDateTime(QDate(2026, 12, 18), QTime(19, 30, 5, 250));
+const QByteArray kSeed(draw::checkable::kSeedBytes, '\x5a');
+const QByteArray kCommitment = draw::checkable::commitment(QByteArray(draw::checkable::kSeedBytes, '\x01'));
 
 QByteArray stopLine(int position, const char* number) {
     return records::journalLine(draw::Stop{position, QStringLiteral("纪念奖"), QString::fromLatin1(number)});
@@ -178,7 +181,9 @@ void TestJournal::readsBackWhatWasWritten() {
         draw::Stop{1, QStringLiteral("纪念奖"), QStringLiteral("0012"), false, stopped},
         records::Cleared{},
         records::Saved{strange},
-        records::Abandoned{QStringLiteral("2026-12-18_19-00-00.journal.not-resumed"), 12},
+        records::Abandoned{QStringLiteral("2026-12-18_19-00-00.journal.not-resumed"), 12, kCommitment},
+        records::Commitment{draw::checkable::commitment(kSeed)},
+        records::AudienceDigits{QStringLiteral("314159"), kSeed},
         draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("ab C9")},
         draw::Voided{2, QStringLiteral("ab C9"), stopped.addSecs(5)},
         draw::Stop{2, QStringLiteral("纪念奖"), QStringLiteral("0345")},
@@ -203,23 +208,38 @@ void TestJournal::readsBackWhatWasWritten() {
                  draw::Stop{5, QStringLiteral("完"), QString(), true}}));
     QCOMPARE(contents.saveFileName, strange);
     QCOMPARE(contents.abandoned,
-             (QList<records::Abandoned>{{QStringLiteral("2026-12-18_19-00-00.journal.not-resumed"), 12}}));
+             (QList<records::Abandoned>{
+                 {QStringLiteral("2026-12-18_19-00-00.journal.not-resumed"), 12, kCommitment}}));
+    QCOMPARE(contents.commitment, draw::checkable::commitment(kSeed));
+    QCOMPARE(contents.seed, kSeed);
+    QCOMPARE(contents.audienceDigits, QStringLiteral("314159"));
     QCOMPARE(contents.winners, 4);
     QCOMPARE(contents.trustedBytes, QFileInfo(journal.fileName()).size());
     // One line a record, readable as text.
     QFile file(journal.fileName());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
-    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines.size(), 13);
     QVERIFY(
         lines.at(1).endsWith("stop\t1\t纪念奖\t0012\t" + QByteArray::number(stopped.toMSecsSinceEpoch())));
     // A stop of several is one line: a crash keeps all of its winners or none.
-    QVERIFY(lines.at(8).endsWith("stops\t3\t幸运奖\t" + QByteArray::number(stopped.toMSecsSinceEpoch()) +
-                                 "\t0007\t0008"));
+    QVERIFY(lines.at(10).endsWith("stops\t3\t幸运奖\t" + QByteArray::number(stopped.toMSecsSinceEpoch()) +
+                                  "\t0007\t0008"));
     file.close();
 
     QVERIFY(journal.record(records::CleanExit{}));
     QCOMPARE(records::readJournal(journal.fileName(), kIdentity).verdict, Verdict::Finished);
+
+    // A checkable draw's seed that is not the one its commitment promised is no record of this program's.
+    records::Journal forged(dir.path(), kIdentity, kStarted.addDays(1));
+    for (const records::JournalRecord& record : QList<records::JournalRecord>{
+             records::Commitment{draw::checkable::commitment(kSeed)},
+             records::AudienceDigits{QStringLiteral("314159"), QByteArray(draw::checkable::kSeedBytes, 'x')},
+             records::Cleared{}})
+        QVERIFY(forged.record(record));
+    const JournalContents unpromised = records::readJournal(forged.fileName(), kIdentity);
+    QCOMPARE(unpromised.verdict, Verdict::Damaged);
+    QCOMPARE(unpromised.damagedLine, 3);
 
     // A second event started within the same second gets a name of its own.
     records::Journal second(dir.path(), kIdentity, kStarted);
@@ -611,7 +631,7 @@ void TestJournal::declined() {
     rig.drawOnce();
     // The new draw's journal says which draw it abandoned.
     const JournalContents fresh = records::readJournal(rig.session.journal()->fileName(), kIdentity);
-    QCOMPARE(fresh.abandoned, (QList<records::Abandoned>{{QFileInfo(kept).fileName(), 4}}));
+    QCOMPARE(fresh.abandoned, (QList<records::Abandoned>{{QFileInfo(kept).fileName(), 4, {}}}));
     SessionRig<> later;
     const session::JournalsFound again = later.session.openJournal(dir.path());
     QVERIFY(again.offer);  // the fresh event's journal is offered, the old one is not

@@ -231,11 +231,11 @@ void TestRecords::resultsTables() {
     // Every winner of the evening, the cleared ones marked; quoted where a field needs it, and a name that a
     // spreadsheet would run as a formula kept as text.
     QCOMPARE(readAll(dir.filePath(QStringLiteral("结果.csv"))),
-             QStringLiteral(
-                 "\uFEFF序号,奖项,工号,姓名,部门,抽出时间,备注\r\n"
-                 "1,纪念奖,0012,叶英,财务部,2026-12-18 19:30:05,已从屏幕上清空\r\n"
-                 "2,纪念奖,0345,\"Li, \"\"Qiang\"\"\",研发部,2026-12-18 19:31:06,未到场；已从屏幕上清空\r\n"
-                 "3,一等奖,A017,'=1+1,,2026-12-18 20:30:05,\r\n")
+             QStringLiteral("\uFEFF序号,奖项,工号,姓名,部门,抽出时间,备注\r\n"
+                            "1,纪念奖,0012,叶英,财务部,2026-12-18 19:30:05,已从屏幕上清空\r\n"
+                            "2,纪念奖,0345,\"Li, \"\"Qiang\"\"\",研发部,2026-12-18 "
+                            "19:31:06,未到场（19:31:35）；已从屏幕上清空\r\n"
+                            "3,一等奖,A017,'=1+1,,2026-12-18 20:30:05,\r\n")
                  .toUtf8());
 
     // The workbook, read back as a spreadsheet reads it (LibreOffice reads the same cells).
@@ -250,7 +250,7 @@ void TestRecords::resultsTables() {
                  {2, {"1", "纪念奖", "0012", "叶英", "财务部", "2026-12-18 19:30:05", "已从屏幕上清空"}},
                  {3,
                   {"2", "纪念奖", "0345", "Li, \"Qiang\"", "研发部", "2026-12-18 19:31:06",
-                   "未到场；已从屏幕上清空"}},
+                   "未到场（19:31:35）；已从屏幕上清空"}},
                  {4, {"3", "一等奖", "A017", "=1+1", "", "2026-12-18 20:30:05", ""}}}));
 }
 

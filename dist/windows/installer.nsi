@@ -128,6 +128,8 @@ Section "Uninstall"
     Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
     Delete "$INSTDIR\staff-party.draw.toml"
     Delete "$INSTDIR\staff.csv"
+    Delete "$INSTDIR\verify-draw.html"
+    Delete "$INSTDIR\verify-draw.py"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
 SectionEnd

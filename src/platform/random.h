@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 namespace platform {
 
 class Random {
@@ -11,6 +13,9 @@ public:
 
     // A uniformly distributed integer from low to high, both included.
     virtual int between(int low, int high) = 0;
+
+    // Bytes nobody can foresee, from the operating system's cryptographic generator: for a secret.
+    virtual QByteArray secret(int bytes) = 0;
 };
 
 }  // namespace platform

@@ -37,4 +37,10 @@ int ReseededRandom::between(int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(m_engine);
 }
 
+QByteArray ReseededRandom::secret(int bytes) {
+    QByteArray secret(bytes, Qt::Uninitialized);
+    for (char& byte : secret) byte = char(QRandomGenerator::system()->bounded(256));
+    return secret;
+}
+
 }  // namespace platform

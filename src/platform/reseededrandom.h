@@ -24,6 +24,7 @@ public:
 
     void reseed() override;
     int between(int low, int high) override;
+    QByteArray secret(int bytes) override;
 
     class SplitMix64 {
     public:

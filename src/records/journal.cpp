@@ -214,17 +214,32 @@ bool take(const Fields& f, JournalContents& contents) {
     } else if (f.is(0, "seed"_L1) && f.size() == 2 && contents.seed.isEmpty()) {
         contents.seed = QByteArray::fromHex(f.text(1).toLatin1());
         if (contents.seed.size() != draw::checkable::kSeedBytes) return false;
-    } else if (f.is(0, "digits"_L1) && f.size() == 2 && contents.audienceDigits.isEmpty()) {
+        contents.commitment = draw::checkable::commitment(contents.seed);
+    } else if (f.is(0, "commitment"_L1) && f.size() == 2 && contents.commitment.isEmpty()) {
+        contents.commitment = f.text(1).toLatin1();
+        if (QByteArray::fromHex(contents.commitment).toHex() != contents.commitment ||
+            contents.commitment.size() != 64)
+            return false;
+    } else if (f.is(0, "digits"_L1) && (f.size() == 2 || f.size() == 3) &&
+               contents.audienceDigits.isEmpty()) {
         contents.audienceDigits = f.text(1);
+        if (f.size() == 3) {
+            // The seed that the commitment before it promised, or nothing to trust.
+            contents.seed = QByteArray::fromHex(f.text(2).toLatin1());
+            if (contents.seed.size() != draw::checkable::kSeedBytes ||
+                draw::checkable::commitment(contents.seed) != contents.commitment)
+                return false;
+        }
     } else if (f.is(0, "clear"_L1) && f.size() == 1) {
         contents.entries << Cleared{};
     } else if (f.is(0, "save"_L1) && f.size() == 2) {
         contents.saveFileName = f.text(1);
-    } else if (f.is(0, "abandoned"_L1) && f.size() == 3) {
+    } else if (f.is(0, "abandoned"_L1) && (f.size() == 3 || f.size() == 4)) {
         bool number = false;
         const int winners = f.number<int>(2, &number);
         if (!number || winners < 0) return false;
-        contents.abandoned << Abandoned{f.text(1), winners};
+        contents.abandoned << Abandoned{f.text(1), winners,
+                                        f.size() == 4 ? f.text(3).toLatin1() : QByteArray()};
     } else if (f.is(0, "exit"_L1) && f.size() == 1) {
         contents.verdict = Verdict::Finished;
     } else {
@@ -261,10 +276,11 @@ QByteArray journalLine(const JournalRecord& record, const QByteArray& previous) 
         return line(fields, previous);
     }
     if (std::holds_alternative<Cleared>(record)) return line({QStringLiteral("clear")}, previous);
-    if (const auto* seed = std::get_if<Seed>(&record))
-        return line({QStringLiteral("seed"), QString::fromLatin1(seed->seed.toHex())}, previous);
+    if (const auto* commitment = std::get_if<Commitment>(&record))
+        return line({QStringLiteral("commitment"), QString::fromLatin1(commitment->commitment)}, previous);
     if (const auto* digits = std::get_if<AudienceDigits>(&record))
-        return line({QStringLiteral("digits"), digits->digits}, previous);
+        return line({QStringLiteral("digits"), digits->digits, QString::fromLatin1(digits->seed.toHex())},
+                    previous);
     if (const auto* voided = std::get_if<draw::Voided>(&record))
         return line({QStringLiteral("void"), QString::number(voided->position), voided->number,
                      voided->at.isValid() ? QString::number(voided->at.toMSecsSinceEpoch()) : QString()},
@@ -272,7 +288,8 @@ QByteArray journalLine(const JournalRecord& record, const QByteArray& previous) 
     if (const auto* saved = std::get_if<Saved>(&record))
         return line({QStringLiteral("save"), saved->fileName}, previous);
     if (const auto* abandoned = std::get_if<Abandoned>(&record))
-        return line({QStringLiteral("abandoned"), abandoned->journal, QString::number(abandoned->winners)},
+        return line({QStringLiteral("abandoned"), abandoned->journal, QString::number(abandoned->winners),
+                     QString::fromLatin1(abandoned->commitment)},
                     previous);
     return line({QStringLiteral("exit")}, previous);
 }

@@ -25,29 +25,35 @@ struct CleanExit {
 // The operator declined to resume an earlier draw of the event: that journal, kept under this name, held
 // so many winners. Recorded first in the journal of the draw that started afresh, so that a re-roll leaves
 // a trace.
+// Of a checkable draw, also the commitment of the draw abandoned (empty for journals before version 6, and
+// for a rolling draw); it is any earlier draw of the event, declined, left or lost, not only the one offered.
 struct Abandoned {
     QString journal;
     int winners = 0;
+    QByteArray commitment;
     bool operator==(const Abandoned&) const = default;
 };
 
-// A checkable draw's secret seed, recorded before anything is drawn so that a restart after a crash draws
-// the same winners; the journal's folder is the user's alone. And the audience's digits, once typed in.
-struct Seed {
-    QByteArray seed;
-    bool operator==(const Seed&) const = default;
+// A checkable draw's commitment, recorded before anything is drawn; its seed stays in memory alone until
+// the audience's digits are typed in, and goes to the journal with them, so that a restart after a crash
+// draws the same winners. Whoever reads the journal before then learns nothing of the winners.
+struct Commitment {
+    QByteArray commitment;
+    bool operator==(const Commitment&) const = default;
 };
 struct AudienceDigits {
     QString digits;
+    QByteArray seed;
     bool operator==(const AudienceDigits&) const = default;
 };
 
 using JournalRecord = std::variant<draw::Stop, draw::Stops, Cleared, Saved, CleanExit, Abandoned,
-                                   draw::Voided, Seed, AudienceDigits>;
+                                   draw::Voided, Commitment, AudienceDigits>;
 
 // The version of the journal's format that this program writes, and the oldest it reads (version 1 had no
-// record of an abandoned draw, 2 no time of a stop, 3 no chain of checksums, 4 no stop of several winners).
-inline constexpr int kJournalVersion = 5;
+// record of an abandoned draw, 2 no time of a stop, 3 no chain of checksums, 4 no stop of several winners,
+// 5 a checkable draw's seed before its digits).
+inline constexpr int kJournalVersion = 6;
 inline constexpr int kOldestJournalVersion = 1;
 inline constexpr int kFirstChainedVersion = 4;
 
@@ -90,8 +96,9 @@ struct JournalContents {
     bool intactBefore = false;   // for Damaged: the entries are this event's records before the damage
     bool finished = false;       // for OtherEvent: whether that event's program left cleanly
     QByteArray lastChecksum;     // of the last trusted line, where the journal is chained
-    QByteArray seed;             // of a checkable draw
-    QString audienceDigits;      // of a checkable draw, once typed in
+    QByteArray commitment;       // of a checkable draw, from the start
+    QByteArray seed;         // of a checkable draw, once its digits are typed in (from the start before 6)
+    QString audienceDigits;  // of a checkable draw, once typed in
 };
 
 JournalContents readJournal(const QString& path, const QByteArray& identity);

@@ -97,6 +97,23 @@ QList<JournalFolder::Found> JournalFolder::unfinished(const QByteArray& identity
     return found;
 }
 
+QList<JournalFolder::Found> JournalFolder::ofEvent(const QByteArray& identity) const {
+    using Verdict = JournalContents::Verdict;
+    QList<Found> found;
+    const QStringList names =
+        QDir(m_path).entryList({QStringLiteral("*") + Journal::kSuffix,
+                                QStringLiteral("*") + Journal::kSuffix + QStringLiteral(".*")},
+                               QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = m_path + QLatin1Char('/') + name;
+        JournalContents contents = readJournal(path, identity);
+        if (contents.verdict == Verdict::Unfinished || contents.verdict == Verdict::Finished ||
+            (contents.verdict == Verdict::Damaged && contents.intactBefore))
+            found.append({path, std::move(contents)});
+    }
+    return found;
+}
+
 namespace {
 
 // The first name of journal.why, journal.why-2, ... that is free.

@@ -40,6 +40,9 @@ public:
     // Every journal that did not end with a clean exit, newest first, other events' too; the damaged ones
     // too.
     QList<Found> unfinished(const QByteArray& identity) const;
+    // Every journal of this event, oldest first, whatever its state: finished, unfinished, set aside under
+    // another name (as far as it can be read).
+    QList<Found> ofEvent(const QByteArray& identity) const;
 
     // Renames a journal so that its name ends in "." and why; the new name, or empty if it could not.
     QString setAside(const QString& journal, const QString& why) const;

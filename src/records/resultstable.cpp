@@ -164,7 +164,11 @@ ResultsTable resultsTable(const QList<Entry>& entries, const draw::Event& event)
         if (const auto* voided = std::get_if<draw::Voided>(&entry)) {
             for (qsizetype i = table.rows.size() - 1; i >= 0; --i) {
                 if (table.rows.at(i).at(kNumberColumn) != voided->number) continue;
-                mark(i, kAbsentMark);
+                // With the moment it was said, for the hall to compare with what it saw.
+                mark(i, voided->at.isValid()
+                            ? kAbsentMark + QStringLiteral("（%1）").arg(
+                                                voided->at.toLocalTime().toString(QStringLiteral("HH:mm:ss")))
+                            : kAbsentMark);
                 break;
             }
             continue;

@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "draw/checkable.h"
+#include "platform/random.h"
 
 #include "records/journalfolder.h"
 #include "records/winnerfile.h"
@@ -8,9 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace session {
@@ -18,13 +17,6 @@ namespace session {
 using Verdict = records::JournalContents::Verdict;
 
 namespace {
-
-// A checkable draw's secret: from the operating system's cryptographic generator.
-QByteArray newSeed() {
-    std::array<quint32, draw::checkable::kSeedBytes / 4> words;
-    QRandomGenerator::system()->generate(words.begin(), words.end());
-    return QByteArray(reinterpret_cast<const char*>(words.data()), draw::checkable::kSeedBytes);
-}
 
 // The suffix a journal set aside for a reason takes.
 QString suffix(SetAsideReason reason) {
@@ -86,16 +78,13 @@ Session::Session(draw::Event event, platform::Dialogs& dialogs, platform::FileSy
                      [&event = m_draw.event()] { return event.identity(); })) {
     m_winnerList.setNames([this](const QString& number) { return m_draw.event().nameOf(number); });
     if (m_draw.event().checkable) {
-        m_checkable = CheckableDraw{newSeed(), draw::checkable::fingerprint(m_draw.event()), {}, false};
+        m_checkable = CheckableDraw{
+            random.secret(draw::checkable::kSeedBytes), draw::checkable::fingerprint(m_draw.event()), {}};
         m_draw.setDecider(decider(&*m_checkable));
     }
     m_commands.saved = [this](const QString& file) { record(records::Saved{file}); };
     if (!m_draw.event().sourceName.isEmpty()) {
-        m_commands.table = [this] {
-            records::ResultsTable table = records::resultsTable(m_winnerList.entries(), m_draw.event());
-            if (m_checkable) table.trailer = checkableRows();
-            return table;
-        };
+        m_commands.table = [this] { return resultsTable(); };
     }
 }
 
@@ -119,10 +108,38 @@ QList<QStringList> Session::checkableRows() const {
                             {kCommitmentRow, QString::fromLatin1(m_checkable->commitment())},
                             {kDigitsRow, m_checkable->audienceDigits},
                             {kSeedRow, over ? QString::fromLatin1(m_checkable->seed.toHex()) : kSeedLater}};
-    // An earlier draw of the event that the operator declined to resume is no secret either.
-    for (const records::Abandoned& abandoned : m_abandoned)
-        rows << QStringList{kAbandonedRow, kAbandonedText.arg(abandoned.journal).arg(abandoned.winners)};
+    // The earlier draws of the event are no secret either.
+    for (const records::Abandoned& abandoned : m_abandoned) {
+        const QString which =
+            abandoned.commitment.isEmpty() ? abandoned.journal : QString::fromLatin1(abandoned.commitment);
+        rows << QStringList{kAbandonedRow, kAbandonedText.arg(which).arg(abandoned.winners)};
+    }
     return rows;
+}
+
+records::ResultsTable Session::resultsTable() const {
+    records::ResultsTable table = records::resultsTable(m_winnerList.entries(), m_draw.event());
+    if (!m_checkable) return table;
+    table.trailer = checkableRows();
+    if (const std::optional<QString> sum = receipt()) table.trailer << QStringList{kReceiptRow, *sum};
+    return table;
+}
+
+std::optional<QString> Session::receipt() const {
+    if (!m_checkable || m_draw.phase() != draw::Draw::Phase::Ended) return std::nullopt;
+    const records::ResultsTable table = records::resultsTable(m_winnerList.entries(), m_draw.event());
+    draw::checkable::Result result{m_checkable->fingerprint,
+                                   m_checkable->commitment(),
+                                   m_checkable->seed.toHex(),
+                                   m_checkable->audienceDigits,
+                                   {},
+                                   {}};
+    for (const QStringList& row : table.rows)
+        result.rows << draw::checkable::Result::Row{row.constFirst().toInt(), row.at(2),
+                                                    row.constLast().contains(records::kAbsentMark)};
+    for (const QStringList& row : checkableRows())
+        if (row.constFirst() == kAbandonedRow) result.abandoned << row.at(1);
+    return draw::checkable::receipt(result);
 }
 
 bool Session::saveCommitment(const QString& fileName) {
@@ -136,7 +153,9 @@ bool Session::setAudienceDigits(const QString& typed) {
     const std::optional<QString> digits = draw::checkable::audienceDigits(typed);
     if (!m_checkable || !m_checkable->audienceDigits.isEmpty() || !digits) return false;
     m_checkable->audienceDigits = *digits;
-    record(records::AudienceDigits{*digits});
+    // The seed reaches the disk only now, with the digits: whoever read it earlier could have chosen the
+    // digits, and with them the winners.
+    record(records::AudienceDigits{*digits, m_checkable->seed});
     return true;
 }
 
@@ -217,14 +236,22 @@ JournalsFound Session::openJournal(const QString& folder) {
         }
         // A damaged journal, newer than any offered, offers what it holds before the damage.
         const bool intactPart = contents.verdict == Verdict::Damaged && contents.intactBefore && !m_offered;
+        if (m_checkable && (contents.verdict == Verdict::Unfinished || intactPart) &&
+            contents.seed.isEmpty() && !contents.commitment.isEmpty()) {
+            // Its seed never reached the disk: that draw cannot go on, and is on record as abandoned.
+            const QString renamed = journals.setAside(path, kNotResumed);
+            found.olderOfThisEvent << UnfinishedJournal{
+                QFileInfo(renamed.isEmpty() ? path : renamed).fileName(), contents.started};
+            continue;
+        }
         if (contents.verdict == Verdict::Unfinished || intactPart) {
-            // Nothing happened in it: nothing to resume; but a checkable draw's seed, once its commitment was
-            // shown, is resumed even before the first stop.
+            // Nothing happened in it: nothing to resume; but a checkable draw's seed, once its digits were
+            // typed in, is resumed even before the first stop.
             if (contents.entries.isEmpty() && contents.seed.isEmpty()) continue;
             draw::Draw trial(m_draw.event(), m_random);
             const CheckableDraw journaled{contents.seed,
                                           m_checkable ? m_checkable->fingerprint : QByteArray(),
-                                          contents.audienceDigits, false};
+                                          contents.audienceDigits};
             if (m_checkable) trial.setDecider(decider(&journaled));
             if ((m_checkable && contents.seed.isEmpty()) ||
                 !trial.replay(records::drawnOf(contents.entries))) {
@@ -286,18 +313,35 @@ void Session::startAfresh() {
     const std::optional<records::JournalContents> declined = std::exchange(m_offered, std::nullopt);
     QString kept;  // never offered again
     if (declined) kept = records::JournalFolder(m_folder).setAside(m_offeredPath, kNotResumed);
+    // A re-roll leaves a trace: the new draw's journal begins with the draws it abandoned. A checkable
+    // draw's are every earlier one of the event, however it ended: a restart after a clean exit, or with
+    // the latest journal taken away, is on record too.
+    if (m_checkable)
+        m_abandoned = earlierDraws();
+    else if (declined)
+        m_abandoned = {records::Abandoned{
+            QFileInfo(kept.isEmpty() ? m_offeredPath : kept).fileName(), declined->winners, {}}};
     m_journal = std::make_unique<records::Journal>(m_folder, identity(), QDateTime::currentDateTime());
-    // A re-roll leaves a trace: the new draw's journal begins with the one it abandoned.
-    if (declined) {
-        m_abandoned = {records::Abandoned{QFileInfo(kept.isEmpty() ? m_offeredPath : kept).fileName(),
-                                          declined->winners}};
-        record(m_abandoned.constFirst());
+    for (const records::Abandoned& abandoned : std::as_const(m_abandoned)) record(abandoned);
+    // A checkable draw commits to a seed of its own, drawn at the start and never shown before: one that an
+    // abandoned draw showed is never used again.
+    if (m_checkable) record(records::Commitment{m_checkable->commitment()});
+}
+
+QList<records::Abandoned> Session::earlierDraws() const {
+    QList<records::Abandoned> draws;
+    const auto add = [&draws](const records::Abandoned& draw) {
+        if (draw.commitment.isEmpty()) return;
+        for (const records::Abandoned& known : std::as_const(draws))
+            if (known.commitment == draw.commitment) return;
+        draws << draw;
+    };
+    for (const auto& [path, contents] : records::JournalFolder(m_folder).ofEvent(identity())) {
+        // What it found abandoned before it, then itself: a journal taken away still shows in its successor.
+        for (const records::Abandoned& before : contents.abandoned) add(before);
+        add(records::Abandoned{QFileInfo(path).fileName(), contents.winners, contents.commitment});
     }
-    // A checkable draw commits to a seed of its own: one that an abandoned draw showed is never used again.
-    if (m_checkable) {
-        if (declined) *m_checkable = CheckableDraw{newSeed(), m_checkable->fingerprint, {}, true};
-        record(records::Seed{m_checkable->seed});
-    }
+    return draws;
 }
 
 void Session::record(const records::JournalRecord& record) {

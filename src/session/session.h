@@ -11,6 +11,7 @@
 
 #include "draw/draw.h"
 #include "records/journal.h"
+#include "records/resultstable.h"
 #include "records/winnerlist.h"
 #include "winnerlistcommands.h"
 
@@ -79,7 +80,6 @@ struct CheckableDraw {
     QByteArray seed;
     QByteArray fingerprint;
     QString audienceDigits;  // empty until typed in: nothing is drawn before
-    bool afresh = false;     // the seed is new because an earlier draw of the event was abandoned
 
     QByteArray commitment() const;
 };
@@ -94,6 +94,7 @@ public:
     static inline const QString kSeedLater = QStringLiteral("抽奖结束后公布");
     static inline const QString kAbandonedRow = QStringLiteral("放弃的抽奖");
     static inline const QString kAbandonedText = QStringLiteral("%1（%2 位获奖者）");
+    static inline const QString kReceiptRow = QStringLiteral("收据");
 
     Session(draw::Event event, platform::Dialogs& dialogs, platform::FileSystem& files,
             platform::Random& random, platform::FileDialogSettings& saveDialog);
@@ -108,6 +109,14 @@ public:
     std::optional<QString> tick() { return m_draw.tick(); }
     // Of a checkable event: its seed and digits; nothing for an event that rolls.
     const std::optional<CheckableDraw>& checkable() const { return m_checkable; }
+    // The earlier draws of the event on record: of a checkable event, every one found in the journal folder
+    // (left, declined, or lost before its digits), each with its commitment; of one that rolls, the draw
+    // declined at the resume question.
+    const QList<records::Abandoned>& abandoned() const { return m_abandoned; }
+    // A finished checkable draw's receipt; nothing before the end, or for an event that rolls.
+    std::optional<QString> receipt() const;
+    // Every winner in the order drawn, and of a checkable event what it committed to, after the table.
+    records::ResultsTable resultsTable() const;
     // Writes a checkable event's name, fingerprint and commitment to a text file, to print or post; true when
     // written.
     bool saveCommitment(const QString& fileName);
@@ -156,6 +165,8 @@ private:
     void noteWrite(bool written);
     draw::Draw::Decider decider(const CheckableDraw* checkable) const;
     QList<QStringList> checkableRows() const;
+    // Every draw of this event that the journal folder holds a commitment of, but the one offered.
+    QList<records::Abandoned> earlierDraws() const;
 
     platform::Random& m_random;
     platform::FileSystem& m_files;

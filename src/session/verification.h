@@ -13,8 +13,10 @@ struct Verification {
     QString said;
 };
 
-// Checks a results table (.csv or .xlsx, as the program saves it) of a checkable draw of this event,
-// recomputing every winner, the redraws of absent winners included.
+// Checks a results table of a checkable draw of this event (.csv or .xlsx as the program saves it, or .xlsx,
+// .ods and .csv as a spreadsheet saves it back): the whole schedule, every winner recomputed, the redraws of
+// absent winners included, each row's prize and name, the receipt. What it says on success is what a
+// sceptic compares with what was posted, called out and photographed.
 Verification verifyResults(const draw::Event& event, const QString& resultsFile);
 
 }  // namespace session

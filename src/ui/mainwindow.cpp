@@ -346,14 +346,23 @@ void MainWindow::presentCheckable() {
         m_checkableMark->setPalette(palette);
         placeAdditions();
     }
-    m_checkableMark->setText(
-        kCheckableMark.arg(QString::fromLatin1(checkable->commitment().left(16)), checkable->audienceDigits));
+    const std::optional<QString> receipt = m_session->receipt();
+    m_checkableMark->setText(receipt
+                                 ? kReceiptMark.arg(*receipt, checkable->audienceDigits)
+                                 : kCheckableMark.arg(QString::fromLatin1(checkable->commitment().left(16)),
+                                                      checkable->audienceDigits));
     m_checkableMark->show();
     if (checkable->audienceDigits.isEmpty()) {
-        m_dialogs->messageBox((checkable->afresh ? kNewCommitment : QString()) +
-                                  kCommitmentNotice.arg(QString::fromLatin1(checkable->fingerprint),
-                                                        QString::fromLatin1(checkable->commitment())),
-                              platform::MessageCode::OkInformation, kDigitsTitle);
+        // Every earlier draw of the event, told in the hall before the new commitment is posted.
+        QStringList earlier;
+        for (const records::Abandoned& abandoned : m_session->abandoned())
+            earlier << QString::fromLatin1(abandoned.commitment.left(16)) + QStringLiteral("…");
+        m_dialogs->messageBox(
+            (earlier.isEmpty() ? QString()
+                               : kNewCommitment.arg(earlier.size()).arg(earlier.join(QStringLiteral("、")))) +
+                kCommitmentNotice.arg(QString::fromLatin1(checkable->fingerprint),
+                                      QString::fromLatin1(checkable->commitment())),
+            platform::MessageCode::OkInformation, kDigitsTitle);
         if (m_dialogs->messageBox(kSaveCommitmentQuestion, platform::MessageCode::YesNoQuestion,
                                   kDigitsTitle) == platform::Answer::Yes) {
             platform::FileDialogSettings settings;
@@ -475,12 +484,15 @@ void MainWindow::showPrize(int position) {
 
 void MainWindow::endEvent() {
     m_dialogs->messageBox(kEndNotice, platform::MessageCode::Ok, kEndNoticeTitle);
-    if (const auto& checkable = m_session->checkable())
+    if (const auto& checkable = m_session->checkable()) {
+        presentCheckable();  // the receipt, at the foot of the window
         m_dialogs->messageBox(
             kSeedRevealed.arg(QString::fromLatin1(checkable->seed.toHex()),
                               QString::fromLatin1(checkable->commitment()), checkable->audienceDigits,
-                              QString::fromLatin1(checkable->fingerprint)),
+                              QString::fromLatin1(checkable->fingerprint),
+                              m_session->receipt().value_or(QString())),
             platform::MessageCode::OkInformation, kDigitsTitle);
+    }
     m_drawButton->setEnabled(false);
     save();
 }

@@ -49,8 +49,9 @@ public:
     static inline const QString kCommitmentNotice = QStringLiteral(
         "这是一场可验证的抽奖。抽奖开始前，请把下面两串字公布出去（念出来、拍照发到群里）：\r\n\r\n"
         "活动指纹：%1\r\n承诺值：%2\r\n\r\n抽完后程序公布种子，任何人都能据此核对每一位获奖者。");
-    static inline const QString kNewCommitment =
-        QStringLiteral("上次的抽奖已放弃，这次用新的种子，承诺值也是新的：请公布这个新的承诺值。\r\n\r\n");
+    static inline const QString kNewCommitment = QStringLiteral(
+        "这个活动此前在这台电脑上抽过 %1 次（承诺值 %2），都已记作放弃的抽奖，每份结果表里都会写明。"
+        "这次用新的种子，承诺值也是新的：请公布这个新的承诺值。\r\n\r\n");
     static inline const QString kSaveCommitmentQuestion =
         QStringLiteral("要把活动指纹和承诺值另存成一个文本文件，好打印出来或发到群里吗？");
     static inline const QString kCommitmentSaved = QStringLiteral("已保存：\r\n%1");
@@ -60,9 +61,11 @@ public:
         QStringLiteral("请现场观众报出或掷骰子得出一串数字（至少 6 位），在这里输入：");
     static inline const QString kDigitsTitle = QStringLiteral("观众数字");
     static inline const QString kCheckableMark = QStringLiteral("可验证抽奖　承诺值 %1…　观众数字 %2");
+    static inline const QString kReceiptMark = QStringLiteral("可验证抽奖　收据 %1　观众数字 %2");
     static inline const QString kSeedRevealed = QStringLiteral(
         "抽奖结束，公布种子：\r\n%1\r\n\r\n承诺值：%2\r\n观众数字：%3\r\n活动指纹：%4\r\n\r\n"
-        "核对：prize-draw --verify 活动文件 结果文件（或 tools/verify-draw.py）");
+        "收据：%5\r\n请把这个窗口拍下来：凭收据，谁都能看出结果表之后有没有被改过。\r\n\r\n"
+        "核对：prize-draw --verify 活动文件 结果文件（或 tools 里的 verify-draw.py、verify-draw.html）");
     // Events from a file: the button, and the question it asks, for a winner who is not in the hall.
     static inline const QString kRedrawCaption = QStringLiteral("&R.未到场，重抽");
     static inline const QString kRedrawQuestion =

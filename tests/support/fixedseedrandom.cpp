@@ -13,3 +13,10 @@ void FixedSeedRandom::reseed() {
 int FixedSeedRandom::between(int low, int high) {
     return m_random.between(low, high);
 }
+
+QByteArray FixedSeedRandom::secret(int bytes) {
+    QByteArray secret;
+    while (secret.size() < bytes) secret += char((*m_source)() & 0xFF);
+    secrets << secret;
+    return secret;
+}

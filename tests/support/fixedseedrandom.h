@@ -2,6 +2,8 @@
 
 #include "platform/reseededrandom.h"
 
+#include <QList>
+
 #include <memory>
 #include <random>
 
@@ -13,8 +15,11 @@ public:
 
     void reseed() override;
     int between(int low, int high) override;
+    // From the fixed-seed engine too; each one given is kept, for a test to find where it went.
+    QByteArray secret(int bytes) override;
 
     int reseeds = 0;
+    QList<QByteArray> secrets;
 
 private:
     std::shared_ptr<std::mt19937_64> m_source;
