@@ -870,6 +870,9 @@ void TestEventFile::aCheckableDrawIsChecked() {
              ui::MainWindow::kCommitmentNotice.arg(QString::fromLatin1(draw::checkable::fingerprint(event)),
                                                    QString::fromLatin1(checkable.commitment())));
     QCOMPARE(dialogs.prompts.size(), size_t(2));
+    QVERIFY(std::any_of(dialogs.boxes.begin(), dialogs.boxes.end(), [](const ScriptedDialogs::Box& box) {
+        return box.text == ui::MainWindow::kDigitsRefused.arg(QStringLiteral("12")).arg(6).arg(64);
+    }));  // why, before it is asked again
     QCOMPARE(checkable.audienceDigits, QStringLiteral("314159"));
     // Saved to print or post: the event, its fingerprint, the commitment.
     QFile posted(commitmentFile);

@@ -169,6 +169,7 @@ private slots:
     void cleanExitLeavesAnArchive();
     void aSaveIsJournaledBeforeItIsReported();
     void programRunsWithTheJournal();
+    void fullScreenIsResumed();
 };
 
 void TestJournal::readsBackWhatWasWritten() {
@@ -994,6 +995,41 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("prize-draw"));
     TestJournal test;
     return QTest::qExec(&test, argc, argv);
+}
+
+void TestJournal::fullScreenIsResumed() {
+    QTemporaryDir dir;
+    {
+        // Gone full screen, one stop, then killed.
+        WindowRig<> rig(1);
+        rig.window.openJournal(dir.path());
+        rig.window.toggleFullScreen();
+        rig.click(u"按钮1");
+        rig.click(u"按钮1");
+    }
+    WindowRig<> rig(1);
+    rig.dialogs.answers = {platform::Answer::Yes};  // resume
+    rig.window.start(dir.path(), false);
+    QVERIFY(rig.window.isFullScreen());
+    // Back to the window, another stop, killed again: it comes back windowed.
+    rig.window.toggleFullScreen();
+    rig.click(u"按钮1");
+    rig.click(u"按钮1");
+    WindowRig<> again(1);
+    again.dialogs.answers = {platform::Answer::Yes};
+    again.window.start(dir.path(), false);
+    QVERIFY(!again.window.isFullScreen());
+    QCOMPARE(again.window.winnerList().shownLines().size(), 4);
+
+    // A run that did nothing but go full screen leaves no journal.
+    QTemporaryDir empty;
+    {
+        WindowRig<> idle(1);
+        idle.window.openJournal(empty.path());
+        idle.window.toggleFullScreen();
+        idle.window.session().leave();
+    }
+    QCOMPARE(QDir(empty.path()).entryList({QStringLiteral("*.journal*")}, QDir::Files), QStringList{});
 }
 
 #include "tst_journal.moc"

@@ -5,6 +5,7 @@
 #include "platform/diskfilesystem.h"
 #include "rigs.h"
 #include "scripteddialogs.h"
+#include "session/winnerlistcommands.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
@@ -52,6 +53,9 @@ private slots:
     void aHeldKeyIsOnePress();
     void blackScreen();
     void keysWhileABoxIsOpen();
+    void noKeyLandsOnAnotherCommand_data();
+    void noKeyLandsOnAnotherCommand();
+    void tabThenEnterPressesEveryButton();
 };
 
 void TestKeys::keys_data() {
@@ -235,6 +239,138 @@ void TestKeys::keysWhileABoxIsOpen() {
     QVERIFY(stillOpen);
     QVERIFY(window.isVisible());  // Escape answered No
     QCOMPARE(drawButton->text(), QStringLiteral("wad"));
+}
+
+namespace {
+
+// An event from a file: one winner at the first stop, two at each of the next, a last prize of one; so the
+// window has its redraw and save-as buttons, and stops of one and of several.
+draw::Event eventFromAFile() {
+    draw::Event event = draw::Event::builtIn();
+    event.sourceName = QStringLiteral("年会.draw.toml");
+    event.participants = QStringList{"1001", "1002", "1003", "1004", "1005", "1006", "1007", "1008"};
+    event.prizes = {{QStringLiteral("三等奖"), 1, Qt::red, {}, 1},
+                    {QStringLiteral("二等奖"), 4, Qt::red, {}, 2},
+                    {QStringLiteral("一等奖"), 1, Qt::red, {}, 1}};
+    return event;
+}
+
+// The commands a window's dialogs show that something asked: to save, clear, leave or void.
+QStringList commandsAsked(const ScriptedDialogs& dialogs) {
+    QStringList asked;
+    for (size_t i = 0; i < dialogs.fileDialogs.size(); ++i) asked << QStringLiteral("save");
+    for (const ScriptedDialogs::Box& box : dialogs.boxes) {
+        if (box.text == session::WinnerListCommands::kClearQuestion) asked << QStringLiteral("clear");
+        if (box.text == session::WinnerListCommands::kExitQuestion) asked << QStringLiteral("exit");
+        if (box.text == session::WinnerListCommands::kEmptyListMessage) asked << QStringLiteral("save");
+        if (box.text.contains(QStringLiteral("未到场？"))) asked << QStringLiteral("void");
+    }
+    for (size_t i = 0; i < dialogs.offered.size(); ++i) asked << QStringLiteral("void");
+    return asked;
+}
+
+}  // namespace
+
+void TestKeys::noKeyLandsOnAnotherCommand_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("key");
+    const std::initializer_list<std::pair<Qt::Key, const char*>> keys{
+        {Qt::Key_Return, "Enter"},  {Qt::Key_Enter, "keypad Enter"},
+        {Qt::Key_Space, "Space"},   {Qt::Key_PageDown, "PageDown"},
+        {Qt::Key_PageUp, "PageUp"}, {Qt::Key_Right, "Right"},
+        {Qt::Key_Down, "Down"},     {Qt::Key_Left, "Left"},
+        {Qt::Key_Up, "Up"},         {Qt::Key_B, "B"},
+        {Qt::Key_R, "R"},           {Qt::Key_Escape, "Escape"},
+        {Qt::Key_F12, "F12"}};
+    for (const char* state : {"idle", "stopped after one", "rolling", "stopped after two", "ended", "black"})
+        for (const auto& [key, name] : keys)
+            QTest::addRow("%s, %s", state, name) << QString::fromLatin1(state) << int(key);
+}
+
+void TestKeys::noKeyLandsOnAnotherCommand() {
+    // Over every control that can have the focus, in every state: a key asks to save, clear, leave or void
+    // only where it names that command (Enter or Space on its button, R, F12), and the focus never moves
+    // onto a button by itself, where the next Enter would do what the operator did not ask for.
+    QFETCH(QString, state);
+    QFETCH(int, key);
+    const QStringList controls{"按钮1",        "未到场重抽", "另存为", "保存所有记录",
+                               "清空所有记录", "退出",       "列表框1"};
+    for (const QString& focus : controls) {
+        WindowRig<> rig(5, eventFromAFile());
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        QWindow* window = rig.window.windowHandle();
+        const auto draw = [&] { QTest::keyClick(window, Qt::Key_PageDown); };
+        if (state != u"idle" && state != u"black") draw(), draw();
+        if (state == u"rolling") draw();
+        if (state == u"stopped after two") draw(), draw();
+        if (state == u"ended")
+            while (rig.window.draw().phase() != draw::Draw::Phase::Ended) draw(), draw();
+        QWidget* control = rig.window.findChild<QWidget*>(focus);
+        QVERIFY(control);
+        if (!control->isEnabled()) continue;  // no focus there: nothing to press
+        control->setFocus();
+        if (state == u"black") QTest::keyClick(window, Qt::Key_B);
+        rig.dialogs.boxes.clear();
+        rig.dialogs.fileDialogs.clear();
+        rig.dialogs.offered.clear();
+
+        QTest::keyClick(window, Qt::Key(key));
+
+        const bool onButton = focus != u"列表框1";
+        const bool presses = state != u"black" && onButton &&
+                             (key == Qt::Key_Return || key == Qt::Key_Enter ||
+                              (key == Qt::Key_Space && focus != u"退出" && focus != u"清空所有记录"));
+        QStringList allowed;
+        if (presses && (focus == u"保存所有记录" || focus == u"另存为")) allowed << "save";
+        if (presses && focus == u"清空所有记录") allowed << "clear";
+        if (presses && focus == u"退出") allowed << "exit";
+        const bool canVoid = state == u"stopped after one" || state == u"stopped after two";
+        if (canVoid && state != u"black" && ((presses && focus == u"未到场重抽") || key == Qt::Key_R))
+            allowed << "void";
+        if (state != u"black" && key == Qt::Key_F12) allowed << "save";
+        const QStringList asked = commandsAsked(rig.dialogs);
+        for (const QString& command : asked)
+            QVERIFY2(allowed.contains(command), qPrintable(focus + QStringLiteral(": ") + command));
+        if (allowed.size() == 1 && key != Qt::Key_Space) QCOMPARE(asked, allowed);
+        // The focus is where it was, or on the draw button or the list where a press took its control's use.
+        const QWidget* now = QApplication::focusWidget();
+        QVERIFY2(now == control || now == rig.button(u"按钮1") || now->objectName() == u"列表框1",
+                 qPrintable(focus + QStringLiteral(" -> ") +
+                            (now ? now->objectName() : QStringLiteral("nothing"))));
+    }
+}
+
+void TestKeys::tabThenEnterPressesEveryButton() {
+    // After a stop, as a blind operator moves: Tab n times from the draw button, then Enter presses the
+    // button Tab came to.
+    const QHash<QString, QString> commandOf{{"未到场重抽", "void"},
+                                            {"另存为", "save"},
+                                            {"保存所有记录", "save"},
+                                            {"清空所有记录", "clear"},
+                                            {"退出", "exit"}};
+    QSet<QString> pressed;
+    for (int tabs = 0; tabs < 12; ++tabs) {
+        WindowRig<> rig(5, eventFromAFile());
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        QWindow* window = rig.window.windowHandle();
+        for (int i = 0; i < 2; ++i) QTest::keyClick(window, Qt::Key_PageDown);
+        rig.button(u"按钮1")->setFocus();
+        for (int i = 0; i < tabs; ++i) QTest::keyClick(window, Qt::Key_Tab);
+        const QString focus = QApplication::focusWidget()->objectName();
+        rig.dialogs.boxes.clear();
+        QTest::keyClick(window, Qt::Key_Return);
+        if (focus == u"按钮1") {
+            QCOMPARE(rig.button(u"按钮1")->text(), kRolling);
+        } else if (commandOf.contains(focus)) {
+            QCOMPARE(commandsAsked(rig.dialogs), QStringList{commandOf.value(focus)});
+        } else {
+            continue;  // the list, where Enter draws
+        }
+        pressed << focus;
+    }
+    QCOMPARE(pressed.size(), commandOf.size() + 1);
 }
 
 QTEST_MAIN(TestKeys)

@@ -68,6 +68,7 @@ private slots:
     void saveScenarios();
     void saveDialogSettings();
     void resultsTables();
+    void oneRunSavesEveryFormat();
     void clearing_data();
     void clearing();
     void leaving_data();
@@ -86,7 +87,9 @@ void TestRecords::saveScenarios_data() {
     QTest::addColumn<QString>("known");      // saveFileName afterwards, relative to {dir}
 
     const QString saved = QStringLiteral("64||{dir}/out.txt\r\n保存成功！");
-    const QString failed = QStringLiteral("48|失败|文件另存为失败！");
+    // Why, and the dialog offered at once for another place (cancelled here: one more dialog each).
+    const QString failed = QStringLiteral(
+        "48|失败|文件另存为失败！\r\n写入文件时出了错。\r\n请另选一个位置保存（例如桌面或 U 盘）。");
     const QString clearQuestion = QStringLiteral("292||清空后数据将无法恢复！\r\n真的清除所有的号码列表？");
     const QStringList absent{QStringLiteral("<absent>")};
 
@@ -111,14 +114,14 @@ void TestRecords::saveScenarios_data() {
         << QStringList{saved, clearQuestion, saved} << 1 << "out.txt" << QStringList{} << "out.txt";
     QTest::newRow("failure through the dialog, then the dialog again")
         << QStringList{"stop 6481", "break", "dialog out.txt", "save", "mend", "dialog out.txt", "save"}
-        << QStringList{failed, saved} << 2 << "out.txt" << QStringList{"[1]纪念奖", "6481"} << "out.txt";
+        << QStringList{failed, saved} << 3 << "out.txt" << QStringList{"[1]纪念奖", "6481"} << "out.txt";
     QTest::newRow("failure on the known file, then that file again")
         << QStringList{"stop 6481", "dialog out.txt", "save", "stop 8999", "break", "save", "mend", "save"}
-        << QStringList{saved, failed, saved} << 1 << "out.txt"
+        << QStringList{saved, failed, saved} << 2 << "out.txt"
         << QStringList{"[1]纪念奖", "6481", "[2]纪念奖", "8999"} << "out.txt";
     QTest::newRow("a write failing half way keeps the earlier save")
         << QStringList{"stop 6481", "dialog out.txt", "save", "stop 8999", "fail line 3", "save"}
-        << QStringList{saved, failed} << 1 << "out.txt" << QStringList{"[1]纪念奖", "6481"} << "out.txt";
+        << QStringList{saved, failed} << 2 << "out.txt" << QStringList{"[1]纪念奖", "6481"} << "out.txt";
 }
 
 void TestRecords::saveScenarios() {
@@ -252,6 +255,11 @@ void TestRecords::resultsTables() {
                   {"2", "纪念奖", "0345", "Li, \"Qiang\"", "研发部", "2026-12-18 19:31:06",
                    "未到场（19:31:35）；已从屏幕上清空"}},
                  {4, {"3", "一等奖", "A017", "=1+1", "", "2026-12-18 20:30:05", ""}}}));
+
+    // A staff list with a 序号 of its own: kept, under a name that does not clash with the table's.
+    event.otherColumns = QStringList{"序号", "部门"};
+    QCOMPARE(records::resultsTable({}, event).header,
+             (QStringList{"序号", "奖项", "工号", "姓名", "名单序号", "部门", "抽出时间", "备注"}));
 }
 
 void TestRecords::clearing_data() {
@@ -381,6 +389,33 @@ void TestRecords::realDialogsSaveChineseName() {
     QCOMPARE(window.commands().saveFileName, path);
 }
 
+void TestRecords::oneRunSavesEveryFormat() {
+    // An event from a file: a workbook first (the dialog's type the first time), then CSV, then the text
+    // file, each through 另存为, the dialog offering the type last chosen; then S rewrites the last.
+    draw::Event event = draw::Event::builtIn();
+    event.sourceName = QStringLiteral("party.draw.toml");
+    SessionRig<platform::DiskFileSystem> rig(1, event);
+    rig.drawOnce();
+    QTemporaryDir dir;
+    const QStringList files{dir.filePath("名单.xlsx"), dir.filePath("名单.csv"), dir.filePath("名单.txt")};
+    for (const QString& file : files) {
+        rig.dialogs.files = {file};
+        QVERIFY(rig.session.saveAs());
+    }
+    QList<int> offered;
+    for (const platform::FileDialogSettings& dialog : rig.dialogs.fileDialogs)
+        offered << dialog.initialFilter;
+    QCOMPARE(offered, (QList<int>{2, 2, 1}));  // *.txt, CSV, Excel
+    QVERIFY(readAll(files.at(0)).startsWith("PK\x03\x04"));
+    QVERIFY(readAll(files.at(1)).startsWith(QStringLiteral("\uFEFF序号,奖项").toUtf8()));
+    const QByteArray text = readAll(files.at(2));
+    QCOMPARE(text, gbk(rig.session.winnerList().savedLines()));
+    rig.drawOnce();
+    QVERIFY(rig.session.save());
+    QCOMPARE(rig.dialogs.fileDialogs.size(), size_t(3));
+    QVERIFY(readAll(files.at(2)) != text);
+}
+
 void TestRecords::realDialogsSaveANameWithQuotes() {
     // The name field of Qt's dialog reads quotes as a list of names; a save takes the one name as typed.
     QTemporaryDir dir;
@@ -398,6 +433,9 @@ void TestRecords::realDialogsSaveANameWithQuotes() {
         modal::type(dialog, typed);
         modal::onNext([&](QWidget* box) {
             message = static_cast<QMessageBox*>(box)->text();
+            // A failure offers the dialog again, for another place: declined here.
+            if (message.startsWith(session::WinnerListCommands::kFailedMessage))
+                modal::onNext([](QWidget* again) { QTest::keyClick(again, Qt::Key_Escape); });
             QTest::keyClick(box->focusWidget(), Qt::Key_Return);
         });
         QTest::keyClick(name, Qt::Key_Return);
@@ -408,7 +446,7 @@ void TestRecords::realDialogsSaveANameWithQuotes() {
     const QString path = QDir::toNativeSeparators(dir.filePath(typed));
 #ifdef Q_OS_WIN
     // Windows allows no quotes in a file's name: the save fails, says so, and leaves nothing behind.
-    QCOMPARE(message, QStringLiteral("文件另存为失败！"));
+    QVERIFY2(message.startsWith(QStringLiteral("文件另存为失败！\n")), qPrintable(message));
     QCOMPARE(window.commands().saveFileName, QString());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 #else

@@ -2,6 +2,7 @@
 
 #include "ordinaryuser.h"
 #include "rigs.h"
+#include "session/winnerlistcommands.h"
 #include "smalldisk.h"
 
 #include <QDir>
@@ -48,11 +49,15 @@ QString snapshot(const QString& path) {
     return QStringLiteral("file: ") + QString::fromLatin1(file.readAll().toHex());
 }
 
-// Checks one failed save: the message, the target as it was, the list kept, no temporary file left.
-void checkFailed(Rig& rig, const QString& target, const QString& before, const QString& knownBefore) {
+// Checks one failed save: the message and why, the dialog offered at once for another place (cancelled
+// here), the target as it was, the list kept, no temporary file left.
+void checkFailed(Rig& rig, const QString& target, const QString& before, const QString& knownBefore,
+                 const QString& why) {
     QCOMPARE(int(rig.dialogs.boxes.size()), 1);
     QCOMPARE(rig.dialogs.boxes.back(),
-             (ScriptedDialogs::Box{kFailed, platform::MessageCode::OkWarning, QStringLiteral("失败")}));
+             (ScriptedDialogs::Box{kFailed + session::WinnerListCommands::kFailedAdvice.arg(why),
+                                   platform::MessageCode::OkWarning, QStringLiteral("失败")}));
+    QCOMPARE(int(rig.dialogs.fileDialogs.size()), 2);  // a known file made known through the first
     QCOMPARE(snapshot(target), before);
     QCOMPARE(rig.session.commands().saveFileName, knownBefore);
     QVERIFY(rig.session.winnerList().rowCount() > 0);
@@ -140,11 +145,13 @@ void TestSaveFaults::badNames() {
     rig.dialogs.files.push_back(target);
     rig.save();
 
-    checkFailed(rig, target, before, QString());
+    using Commands = session::WinnerListCommands;
+    const bool noFolder = kind == QLatin1String("missing folder") || kind == QLatin1String("parent file");
+    checkFailed(rig, target, before, QString(), noFolder ? Commands::kFolderGone : Commands::kNotAFile);
     QCOMPARE(snapshot(parent), parentBefore);
     // The next save asks for a file again.
     rig.save();
-    QCOMPARE(int(rig.dialogs.fileDialogs.size()), 2);
+    QCOMPARE(int(rig.dialogs.fileDialogs.size()), 3);
 }
 
 void TestSaveFaults::fullDisk_data() {
@@ -177,7 +184,17 @@ void TestSaveFaults::fullDisk() {
     const QString before = snapshot(target);
     if (!known) rig.dialogs.files.push_back(target);
     rig.save();
-    checkFailed(rig, target, before, known ? target : QString());
+    checkFailed(rig, target, before, known ? target : QString(), session::WinnerListCommands::kDiskFull);
+
+    // In the same run, saved to another place, a USB stick say, in the dialog the failure offers.
+    QTemporaryDir stick;
+    const QString elsewhere = stick.filePath(QStringLiteral("名单.txt"));
+    rig.dialogs.boxes.clear();
+    rig.dialogs.files = known ? std::deque<QString>{elsewhere} : std::deque<QString>{target, elsewhere};
+    rig.save();
+    QCOMPARE(rig.session.commands().saveFileName, elsewhere);
+    QCOMPARE(rig.dialogs.boxes.back().text, elsewhere + QStringLiteral("\r\n保存成功！"));
+    QCOMPARE(snapshot(target), before);
 }
 
 void TestSaveFaults::readOnly_data() {
@@ -225,7 +242,7 @@ void TestSaveFaults::readOnly() {
         return;
     }
 #endif
-    checkFailed(rig, target, before, known ? target : QString());
+    checkFailed(rig, target, before, known ? target : QString(), session::WinnerListCommands::kNoPermission);
 }
 
 // The length of a file's name as the file system counts it: Linux in UTF-8 bytes, Windows in UTF-16 units.

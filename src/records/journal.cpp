@@ -240,6 +240,8 @@ bool take(const Fields& f, JournalContents& contents) {
         if (!number || winners < 0) return false;
         contents.abandoned << Abandoned{f.text(1), winners,
                                         f.size() == 4 ? f.text(3).toLatin1() : QByteArray()};
+    } else if (f.is(0, "screen"_L1) && f.size() == 2 && (f.is(1, "full"_L1) || f.is(1, "window"_L1))) {
+        contents.fullScreen = f.is(1, "full"_L1);
     } else if (f.is(0, "exit"_L1) && f.size() == 1) {
         contents.verdict = Verdict::Finished;
     } else {
@@ -284,6 +286,10 @@ QByteArray journalLine(const JournalRecord& record, const QByteArray& previous) 
     if (const auto* voided = std::get_if<draw::Voided>(&record))
         return line({QStringLiteral("void"), QString::number(voided->position), voided->number,
                      voided->at.isValid() ? QString::number(voided->at.toMSecsSinceEpoch()) : QString()},
+                    previous);
+    if (const auto* screen = std::get_if<Screen>(&record))
+        return line({QStringLiteral("screen"),
+                     screen->fullScreen ? QStringLiteral("full") : QStringLiteral("window")},
                     previous);
     if (const auto* saved = std::get_if<Saved>(&record))
         return line({QStringLiteral("save"), saved->fileName}, previous);

@@ -47,8 +47,14 @@ struct AudienceDigits {
     bool operator==(const AudienceDigits&) const = default;
 };
 
+// The window went full screen, or back: a resume restores it.
+struct Screen {
+    bool fullScreen = false;
+    bool operator==(const Screen&) const = default;
+};
+
 using JournalRecord = std::variant<draw::Stop, draw::Stops, Cleared, Saved, CleanExit, Abandoned,
-                                   draw::Voided, Commitment, AudienceDigits>;
+                                   draw::Voided, Commitment, AudienceDigits, Screen>;
 
 // The version of the journal's format that this program writes, and the oldest it reads (version 1 had no
 // record of an abandoned draw, 2 no time of a stop, 3 no chain of checksums, 4 no stop of several winners,
@@ -97,8 +103,9 @@ struct JournalContents {
     bool finished = false;       // for OtherEvent: whether that event's program left cleanly
     QByteArray lastChecksum;     // of the last trusted line, where the journal is chained
     QByteArray commitment;       // of a checkable draw, from the start
-    QByteArray seed;         // of a checkable draw, once its digits are typed in (from the start before 6)
-    QString audienceDigits;  // of a checkable draw, once typed in
+    QByteArray seed;          // of a checkable draw, once its digits are typed in (from the start before 6)
+    QString audienceDigits;   // of a checkable draw, once typed in
+    bool fullScreen = false;  // as the window was last
 };
 
 JournalContents readJournal(const QString& path, const QByteArray& identity);

@@ -152,9 +152,13 @@ const QByteArray kWorkbook =
 ResultsTable resultsTable(const QList<Entry>& entries, const draw::Event& event) {
     constexpr qsizetype kNumberColumn = 2;  // 工号
     ResultsTable table;
-    table.header << QStringLiteral("序号") << QStringLiteral("奖项") << QStringLiteral("工号")
-                 << QStringLiteral("姓名") << event.otherColumns << QStringLiteral("抽出时间")
-                 << QStringLiteral("备注");
+    const QStringList own{QStringLiteral("序号"), QStringLiteral("奖项"),     QStringLiteral("工号"),
+                          QStringLiteral("姓名"), QStringLiteral("抽出时间"), QStringLiteral("备注")};
+    // The staff list's own columns keep their headers, but where one is the table's own: "名单序号".
+    QStringList other = event.otherColumns;
+    for (QString& header : other)
+        if (own.contains(header)) header.prepend(QStringLiteral("名单"));
+    table.header << own.mid(0, 4) << other << own.mid(4);
     qsizetype shown = 0;  // rows still on the screen, from the end
     const auto mark = [&table](qsizetype row, const QString& text) {
         QString& remark = table.rows[row].last();

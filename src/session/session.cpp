@@ -291,6 +291,7 @@ std::optional<draw::Drawn> Session::resume() {
         m_checkable->audienceDigits = contents.audienceDigits;
     }
     m_abandoned = contents.abandoned;
+    m_resumedFullScreen = contents.fullScreen;
     if (!m_draw.replay(drawn)) {
         // Checked when it was offered; should the event have changed since, the journal is not this one's.
         records::JournalFolder(m_folder).setAside(m_offeredPath, suffix(SetAsideReason::NotThisEvent));
@@ -346,7 +347,19 @@ QList<records::Abandoned> Session::earlierDraws() const {
 
 void Session::record(const records::JournalRecord& record) {
     if (!m_journal) return;
+    // The window's state goes with the first record that makes the journal worth keeping: a run that did
+    // nothing but go full screen leaves no journal.
+    if (std::exchange(m_screenDue, false) && !std::holds_alternative<records::CleanExit>(record))
+        noteWrite(m_journal->record(records::Screen{m_fullScreen}));
     noteWrite(m_journal->record(record));
+}
+
+void Session::recordScreen(bool fullScreen) {
+    m_fullScreen = fullScreen;
+    if (m_journal && m_journal->hasRecords())
+        record(records::Screen{fullScreen});
+    else
+        m_screenDue = true;
 }
 
 void Session::noteWrite(bool written) {

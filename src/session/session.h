@@ -135,11 +135,17 @@ public:
     // The three small buttons: save the list (true when written), clear it after asking (true when cleared),
     // and ask before leaving (true when the operator confirmed; the exit is journaled).
     bool save();
+    // Saves through the dialog, whatever was saved before; true when written.
+    bool saveAs() { return m_commands.saveWinnerListAs(); }
     bool clear();
     bool confirmExit();
     // Ends the event cleanly: a resumed event's journal, and one with anything in it, records the exit; one
     // with nothing in it is taken away.
     void leave();
+    // The window went full screen, or back: journaled with the first record worth keeping, for a resume to
+    // restore; and what the resumed journal had.
+    void recordScreen(bool fullScreen);
+    bool resumedFullScreen() const { return m_resumedFullScreen; }
     // Makes the journal's file now, while nobody waits for it, rather than at the first stop.
     void prepareJournal();
 
@@ -186,6 +192,9 @@ private:
     bool m_journalWorks = true;  // false from a failed write until one succeeds
     bool m_failureDue = false;
     std::optional<CheckableDraw> m_checkable;
+    bool m_fullScreen = false;
+    bool m_screenDue = false;  // the window's state is yet to be journaled
+    bool m_resumedFullScreen = false;
 };
 
 }  // namespace session

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStorageInfo>
+#include <algorithm>
 #include <utility>
 
 namespace session {
@@ -26,8 +28,8 @@ bool WinnerListCommands::saveWinnerList() {
     if (saveFileName.isEmpty()) return saveWinnerListAs();
     // A known file is rewritten whatever the list holds: an empty list leaves an empty file.
     if (!write(saveFileName)) {
-        reportFailed();
-        return false;
+        reportFailed(saveFileName);
+        return saveWinnerListAs();
     }
     if (saved) saved(saveFileName);
     reportSaved(saveFileName);
@@ -39,27 +41,38 @@ bool WinnerListCommands::saveWinnerListAs() {
         m_dialogs.messageBox(kEmptyListMessage, MessageCode::OkInformation);
         return false;
     }
-    m_dialog.type = platform::FileDialogType::Save;
-    // An event from a file saves where its last save went, or into the documents; the built-in event where
-    // the program was started (a shortcut of the installer's starts it in the documents).
-    m_dialog.initialDirectory = !table ? m_files.currentDirectory()
-                                : !saveFileName.isEmpty()
-                                    ? QFileInfo(saveFileName).absolutePath()
-                                    : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    m_dialog.title = kDialogTitle;
-    m_dialog.initialFilter = 0;
-    m_dialog.otherFilters = table ? QStringList{kCsvFilter, kXlsxFilter} : QStringList();
-    m_dialog.extensionFromFilter = bool(table);
-    const std::optional<QString> chosen = m_dialogs.fileDialog(m_dialog);
-    if (!chosen) return false;
-    if (!write(*chosen)) {
-        reportFailed();
-        return false;
+    const QStringList filters{kTextFilter, kCsvFilter, kXlsxFilter};
+    // Until a file is written or the operator gives up: a place that fails is said, and another chosen.
+    while (true) {
+        m_dialog.type = platform::FileDialogType::Save;
+        // An event from a file saves where its last save went, or into the documents; the built-in event
+        // where the program was started (a shortcut of the installer's starts it in the documents).
+        m_dialog.initialDirectory = !table ? m_files.currentDirectory()
+                                    : !saveFileName.isEmpty()
+                                        ? QFileInfo(saveFileName).absolutePath()
+                                        : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        m_dialog.title = kDialogTitle;
+        m_dialog.initialFilter = table ? (m_filter < 0 ? 2 : m_filter) : 0;
+        m_dialog.otherFilters = table ? filters.mid(1) : QStringList();
+        m_dialog.extensionFromFilter = bool(table);
+        const std::optional<QString> chosen = m_dialogs.fileDialog(m_dialog);
+        if (!chosen) return false;
+        if (!write(*chosen)) {
+            reportFailed(*chosen);
+            continue;
+        }
+        // The type of the file written is the one the dialog offers next time.
+        const QString extension = QStringLiteral("*.") + QFileInfo(*chosen).suffix().toLower();
+        const qsizetype type =
+            std::find_if(filters.cbegin(), filters.cend(),
+                         [&](const QString& filter) { return filter.contains(extension); }) -
+            filters.cbegin();
+        m_filter = type < filters.size() ? int(type) : 0;
+        saveFileName = *chosen;
+        if (saved) saved(saveFileName);
+        reportSaved(saveFileName);
+        return true;
     }
-    saveFileName = *chosen;
-    if (saved) saved(saveFileName);
-    reportSaved(saveFileName);
-    return true;
 }
 
 bool WinnerListCommands::write(const QString& fileName) {
@@ -84,8 +97,22 @@ void WinnerListCommands::reportSaved(const QString& fileName) {
     m_dialogs.messageBox(fileName + kSavedMessage, MessageCode::OkInformation);
 }
 
-void WinnerListCommands::reportFailed() {
-    m_dialogs.messageBox(kFailedMessage, MessageCode::OkWarning, kFailedTitle);
+void WinnerListCommands::reportFailed(const QString& fileName) {
+    const QFileInfo file(fileName);
+    const QFileInfo folder(file.absolutePath());
+    const QStorageInfo disk(folder.absoluteFilePath());
+    QString why = kNotWritten;
+    if (!folder.isDir())
+        why = kFolderGone;
+    else if (file.exists() && !file.isFile())
+        why = kNotAFile;
+    else if (!folder.isWritable() || (file.exists() && !file.isWritable()))
+        why = kNoPermission;
+    else if (disk.isValid() && disk.isReadOnly())
+        why = kReadOnlyDisk;
+    else if (disk.isValid() && disk.bytesAvailable() < (1 << 20))  // no list is that large
+        why = kDiskFull;
+    m_dialogs.messageBox(kFailedMessage + kFailedAdvice.arg(why), MessageCode::OkWarning, kFailedTitle);
 }
 
 bool WinnerListCommands::clearWinnerList() {

@@ -25,6 +25,17 @@ public:
     static inline const QString kEmptyListMessage = QStringLiteral("没有一个号码，何必保存呢？");
     static inline const QString kSavedMessage = QStringLiteral("\r\n保存成功！");  // after the file name
     static inline const QString kFailedMessage = QStringLiteral("文件另存为失败！");
+    // After it: why, and what to do; then the dialog opens to choose another place.
+    static inline const QString kFailedAdvice =
+        QStringLiteral("\r\n%1\r\n请另选一个位置保存（例如桌面或 U 盘）。");
+    static inline const QString kFolderGone = QStringLiteral("保存的位置已经不在了（U 盘拔掉了吗？）。");
+    static inline const QString kNotAFile = QStringLiteral("这个名字已经是一个文件夹或设备，不是文件。");
+    static inline const QString kNoPermission =
+        QStringLiteral("没有权限写入这个位置，或者这个文件设成了只读。");
+    static inline const QString kDiskFull = QStringLiteral("磁盘已满。");
+    static inline const QString kReadOnlyDisk = QStringLiteral("这个磁盘只能读，不能写。");
+    static inline const QString kNotWritten = QStringLiteral("写入文件时出了错。");
+    static inline const QString kTextFilter = QStringLiteral("*.txt");
     static inline const QString kFailedTitle = QStringLiteral("失败");
     static inline const QString kDialogTitle = QStringLiteral("保存号码");
     static inline const QString kClearQuestion =
@@ -40,8 +51,11 @@ public:
     WinnerListCommands(records::WinnerList& winnerList, platform::Dialogs& dialogs,
                        platform::FileSystem& files, platform::FileDialogSettings& saveDialog);
 
-    // True when the list was written.
+    // True when the list was written: to the file of the last save, or where the dialog says.
     bool saveWinnerList();
+    // Always asks where, and in which format where the event offers several: the dialog's type is the last
+    // one chosen, an event from a file's a workbook the first time.
+    bool saveWinnerListAs();
 
     // Asks, and on Yes empties the winner list; true when it did.
     bool clearWinnerList();
@@ -63,15 +77,16 @@ public:
     std::function<void(const QString&)> saved;
 
 private:
-    bool saveWinnerListAs();
     bool write(const QString& fileName);
     void reportSaved(const QString& fileName);
-    void reportFailed();
+    // Says why a save to this file failed; the dialog is then offered for another place.
+    void reportFailed(const QString& fileName);
 
     records::WinnerList& m_winnerList;
     platform::Dialogs& m_dialogs;
     platform::FileSystem& m_files;
     platform::FileDialogSettings& m_dialog;
+    int m_filter = -1;  // the dialog's type last chosen; none yet
 };
 
 }  // namespace session

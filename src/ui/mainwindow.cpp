@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "draw/checkable.h"
+
 #include "accessibility.h"
 #include "blackscreen.h"
 #include "fonts.h"
@@ -67,6 +69,8 @@ constexpr QRect kGridPlace(523, 290, 370, 252);
 constexpr int kGridNumberPixels = 120;  // at most, for two or three
 // Events from a file: the redraw button, above the three small buttons at their spacing.
 constexpr QRect kRedrawPlace(898, 468, 110, 32);
+// And the save-as button, between it and the save button.
+constexpr QRect kSaveAsPlace(898, 506, 110, 30);
 
 // What the operator is told of a journal set aside.
 QString reasonText(const session::SetAside& setAside) {
@@ -188,7 +192,11 @@ MainWindow::MainWindow(Services services, draw::Event event) {
                 if (isFullScreen()) toggleFullScreen();
                 break;
             case KeyCommand::RedrawAbsent:
-                redrawAbsent();
+                // A key does what its button does, and nothing while the button is disabled.
+                if (m_redrawButton) m_redrawButton->click();
+                break;
+            case KeyCommand::SaveAs:
+                if (m_saveAsButton) m_saveAsButton->click();
                 break;
             case KeyCommand::Nothing:
                 break;
@@ -235,7 +243,19 @@ void MainWindow::presentEvent(const draw::Event& event) {
         m_redrawButton->setAccessibleDescription(
             QStringLiteral("上一位获奖者不在场时，作废并为同一奖项重抽"));
         m_redrawButton->setEnabled(false);
+        m_redrawButton->setAutoDefault(true);  // Enter clicks it when it has the focus, as every button
         connect(m_redrawButton, &QPushButton::clicked, this, &MainWindow::redrawAbsent);
+        // Saving again elsewhere, or in another format, the dialog every time.
+        m_saveAsButton = new QPushButton(kSaveAsCaption, this);
+        m_saveAsButton->setObjectName(QStringLiteral("另存为"));
+        m_saveAsButton->setAccessibleName(QStringLiteral("另存为"));
+        m_saveAsButton->setAccessibleDescription(
+            QStringLiteral("选位置和格式（文本、CSV、Excel）保存获奖名单，快捷键 F12"));
+        m_saveAsButton->setAutoDefault(true);
+        connect(m_saveAsButton, &QPushButton::clicked, this, [this] {
+            m_session->saveAs();
+            warnIfJournalFailed();
+        });
     }
     if (event.participants.hasNames()) {
         m_name = new QLabel(this);
@@ -299,6 +319,7 @@ void MainWindow::sizeWindowed() {
 }
 
 void MainWindow::toggleFullScreen() {
+    m_session->recordScreen(!isFullScreen());
     if (isFullScreen()) {
         showNormal();
         sizeWindowed();
@@ -389,6 +410,10 @@ bool MainWindow::askAudienceDigits() {
         const std::optional<QString> typed = m_dialogs->askText(kDigitsPrompt, kDigitsTitle);
         if (!typed) return false;
         if (m_session->setAudienceDigits(*typed)) break;
+        // Said before it is asked again, for the eye and for a screen reader.
+        m_dialogs->messageBox(
+            kDigitsRefused.arg(*typed).arg(draw::checkable::kMinDigits).arg(draw::checkable::kMaxDigits),
+            platform::MessageCode::OkWarning, kDigitsTitle);
     }
     presentCheckable();
     warnIfJournalFailed();
@@ -403,7 +428,7 @@ void MainWindow::drawClicked() {
     if (const auto* started = std::get_if<draw::Draw::RollStarted>(&outcome)) {
         showOne(true);
         showName({});  // the name comes with the stop: it is the reveal
-        if (m_redrawButton) m_redrawButton->setEnabled(false);
+        if (m_redrawButton) setEnabledKeepingFocus(m_redrawButton, false);
         showPrize(started->position);
         m_number->setRolling(true);
         m_timer->start(kRollPeriod);
@@ -419,7 +444,7 @@ void MainWindow::drawClicked() {
         m_number->setRolling(false);
         m_drawButton->setText(kStoppedCaption);
         m_drawButton->setAccessibleName(kStoppedCaption);
-        if (m_redrawButton) m_redrawButton->setEnabled(m_session->draw().canVoid());
+        if (m_redrawButton) setEnabledKeepingFocus(m_redrawButton, m_session->draw().canVoid());
         if (!first.closing) {
             QStringList spoken;
             for (const draw::Stop& winner : winners)
@@ -493,7 +518,7 @@ void MainWindow::endEvent() {
                               m_session->receipt().value_or(QString())),
             platform::MessageCode::OkInformation, kDigitsTitle);
     }
-    m_drawButton->setEnabled(false);
+    setEnabledKeepingFocus(m_drawButton, false);
     save();
 }
 
@@ -519,7 +544,8 @@ void MainWindow::start(const QString& folder, bool fullScreen) {
     m_fullScreenAhead = fullScreen;
     askAboutJournals(folder);
     m_fullScreenAhead = false;
-    if (fullScreen)
+    // A resumed event comes back as it was left: in full screen, where it was.
+    if (fullScreen || m_session->resumedFullScreen())
         toggleFullScreen();
     else
         show();
@@ -591,7 +617,9 @@ void MainWindow::askAboutJournals(const QString& folder) {
 }
 
 void MainWindow::restore(const draw::Drawn& drawn) {
+    // The button as a stop leaves it, for the eye and for a screen reader.
     m_drawButton->setText(kStoppedCaption);
+    m_drawButton->setAccessibleName(kStoppedCaption);
     if (const auto* voided = std::get_if<draw::Voided>(&drawn)) {
         // As the redraw left it: the absent winner's number, marked, and the position to draw again.
         showPrize(voided->position);
@@ -607,8 +635,20 @@ void MainWindow::restore(const draw::Drawn& drawn) {
     if (last.together > 1) showWinners(m_session->draw().voidable());
     m_number->showNumber(last.closing ? kEndNumber : last.number);
     if (!last.closing) showName(m_session->event().nameOf(last.number));
-    m_drawButton->setEnabled(!last.closing);
-    if (m_redrawButton) m_redrawButton->setEnabled(m_session->draw().canVoid());
+    setEnabledKeepingFocus(m_drawButton, !last.closing);
+    if (m_redrawButton) setEnabledKeepingFocus(m_redrawButton, m_session->draw().canVoid());
+}
+
+void MainWindow::setEnabledKeepingFocus(QWidget* control, bool enabled) {
+    // Qt would hand the focus of a control that loses its use to the next one in line, where the next Enter
+    // would save, clear or leave: it goes back to the draw button instead, or at the end to the list.
+    const bool focused = control->hasFocus();
+    control->setEnabled(enabled);
+    if (enabled || !focused) return;
+    if (m_drawButton->isEnabled())
+        m_drawButton->setFocus();
+    else
+        m_list->setFocus();
 }
 
 void MainWindow::redrawAbsent() {
@@ -636,7 +676,7 @@ void MainWindow::redrawAbsent() {
         m_grid->markAbsent(absent.number);
     else if (m_number->text() == absent.number)  // not another of a stop of several, since redrawn for
         showName(records::kAbsentMark);
-    m_redrawButton->setEnabled(m_session->draw().canVoid());
+    setEnabledKeepingFocus(m_redrawButton, m_session->draw().canVoid());
     announce(kAbsentSpoken.arg(line(absent), absent.prize));
     warnIfJournalFailed();
 }
@@ -684,6 +724,10 @@ void MainWindow::placeAdditions() {
         QFont font = fontFor(QStringLiteral("微软雅黑"));
         font.setPixelSize(scaledPixels(15, m_scale));
         m_checkableMark->setFont(font);
+    }
+    if (m_saveAsButton) {
+        m_saveAsButton->setGeometry(scaledGeometry(kSaveAsPlace, m_scale, m_offset));
+        m_saveAsButton->setFont(control<QPushButton>(*this, u"保存所有记录")->font());
     }
     if (m_redrawButton) {
         m_redrawButton->setGeometry(scaledGeometry(kRedrawPlace, m_scale, m_offset));

@@ -60,6 +60,8 @@ public:
     static inline const QString kDigitsPrompt =
         QStringLiteral("请现场观众报出或掷骰子得出一串数字（至少 6 位），在这里输入：");
     static inline const QString kDigitsTitle = QStringLiteral("观众数字");
+    static inline const QString kDigitsRefused =
+        QStringLiteral("“%1”不能用：观众数字要 %2 到 %3 位，只用 0 到 9（空格不算）。请重新输入。");
     static inline const QString kCheckableMark = QStringLiteral("可验证抽奖　承诺值 %1…　观众数字 %2");
     static inline const QString kReceiptMark = QStringLiteral("可验证抽奖　收据 %1　观众数字 %2");
     static inline const QString kSeedRevealed = QStringLiteral(
@@ -68,6 +70,7 @@ public:
         "核对：prize-draw --verify 活动文件 结果文件（或 tools 里的 verify-draw.py、verify-draw.html）");
     // Events from a file: the button, and the question it asks, for a winner who is not in the hall.
     static inline const QString kRedrawCaption = QStringLiteral("&R.未到场，重抽");
+    static inline const QString kSaveAsCaption = QStringLiteral("另存为(F12)");
     static inline const QString kRedrawQuestion =
         QStringLiteral("%1 未到场？\r\n选“是”：这位获奖者记为未到场，不再参加这场抽奖，“%2”重新抽一位。");
     // Of a stop that drew several: which of them is not in the hall.
@@ -162,6 +165,7 @@ private:
     void leave();
     void restore(const draw::Drawn& last);
     void redrawAbsent();
+    void setEnabledKeepingFocus(QWidget* control, bool enabled);
     void showWinners(const QList<draw::Stop>& winners);
     void showOne(bool one);
     void presentCheckable();
@@ -190,6 +194,7 @@ private:
     WinnersGrid* m_grid = nullptr;          // events with a prize of several winners a stop: theirs
     QWidget* m_notice = nullptr;            // what a screen reader is told, see announce()
     QPushButton* m_redrawButton = nullptr;  // events from a file
+    QPushButton* m_saveAsButton = nullptr;  // events from a file
     QLabel* m_checkableMark = nullptr;      // a checkable draw: its commitment and digits
     QImage m_logo;                          // the event's own picture for the banner, if any
     QPushButton* m_drawButton;
