@@ -208,6 +208,28 @@ void TestKeys::blackScreen() {
     QVERIFY(!black->isVisible());
     QTest::keyClick(rig.window.windowHandle(), Qt::Key_PageDown);
     QCOMPARE(rig.window.winnerList().shownLines().size(), 2);
+    // A button's own key while black only brings the window back: no question to clear, save or leave.
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_S, Qt::Key_X}) {
+        QTest::keyClick(rig.window.windowHandle(), Qt::Key_B);
+        QVERIFY(black->isVisible());
+        QTest::keyClick(rig.window.windowHandle(), key, Qt::AltModifier);
+        QVERIFY(!black->isVisible());
+    }
+    QCOMPARE(int(rig.dialogs.boxes.size()), 0);
+    QCOMPARE(int(rig.dialogs.fileDialogs.size()), 0);
+    // Each change said, for a screen reader: the notice's name is what it last read out.
+    QCOMPARE(rig.window.findChild<QWidget*>(QStringLiteral("播报"))->accessibleName(),
+             QStringLiteral("恢复"));
+    QTest::keyClick(rig.window.windowHandle(), Qt::Key_B);
+    QCOMPARE(rig.window.findChild<QWidget*>(QStringLiteral("播报"))->accessibleName(),
+             QStringLiteral("黑屏"));
+    QTest::keyClick(rig.window.windowHandle(), Qt::Key_B);
+
+    // Entering the winner list, the latest line is the current one, which a screen reader says.
+    auto* list = rig.window.findChild<QListView*>(QStringLiteral("列表框1"));
+    QVERIFY(!list->currentIndex().isValid());
+    list->setFocus();
+    QCOMPARE(list->currentIndex().row(), list->model()->rowCount() - 1);
 }
 
 void TestKeys::keysWhileABoxIsOpen() {

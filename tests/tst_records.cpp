@@ -3,6 +3,7 @@
 #include "draw/spreadsheet.h"
 #include "faultyfilesystem.h"
 #include "modal.h"
+#include "platform/ziparchive.h"
 #include "rigs.h"
 #include "scripteddialogs.h"
 #include "session/winnerlistcommands.h"
@@ -69,6 +70,7 @@ private slots:
     void saveDialogSettings();
     void resultsTables();
     void oneRunSavesEveryFormat();
+    void deeplyNestedCellsAreRead();
     void clearing_data();
     void clearing();
     void leaving_data();
@@ -414,6 +416,30 @@ void TestRecords::oneRunSavesEveryFormat() {
     QVERIFY(rig.session.save());
     QCOMPARE(rig.dialogs.fileDialogs.size(), size_t(3));
     QVERIFY(readAll(files.at(2)) != text);
+}
+
+void TestRecords::deeplyNestedCellsAreRead() {
+    // A cell of 60,000 rich-text runs one inside the other (a workbook of a few kilobytes): read as its
+    // text, without recursion, where recursing overflowed the stack.
+    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const QByteArray runs =
+        QByteArray("<r>").repeated(60000) + "<t>0012</t>" + QByteArray("</r>").repeated(60000);
+    const QByteArray book = platform::ZipArchive::write(
+        {{QStringLiteral("xl/workbook.xml"),
+          "<workbook " + main +
+              " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+              "<sheets><sheet name=\"名单\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+         {QStringLiteral("xl/_rels/workbook.xml.rels"),
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\"/>"
+          "</Relationships>"},
+         {QStringLiteral("xl/worksheets/sheet1.xml"),
+          "<worksheet " + main + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + runs +
+              "</is></c></row></sheetData></worksheet>"}});
+    const auto read = draw::readSpreadsheet(book, {}, 10);
+    QVERIFY(std::holds_alternative<draw::Sheet>(read));
+    QCOMPARE(std::get<draw::Sheet>(read).rows, (QList<draw::SheetRow>{{1, {"0012"}}}));
 }
 
 void TestRecords::realDialogsSaveANameWithQuotes() {

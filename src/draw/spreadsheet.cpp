@@ -48,6 +48,22 @@ int columnOf(QStringView reference) {
     return letters ? column - 1 : -1;
 }
 
+// The text of the element the reader stands at, its children's included: read without recursion, as a file
+// may nest elements as deep as it likes (Qt's IncludeChildElements recurses, and overflows the stack).
+QString elementText(QXmlStreamReader& xml) {
+    QString text;
+    for (int depth = 1; depth > 0 && !xml.atEnd();) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token == QXmlStreamReader::Characters)
+            text += xml.text();
+    }
+    return text;
+}
+
 void putCell(QStringList& cells, int column, const QString& text) {
     while (cells.size() <= column) cells << QString();
     cells[column] = text;
@@ -203,7 +219,7 @@ std::variant<QList<SheetRow>, QString> xlsxRows(const ZipArchive& zip, const QSt
                         if (xml.name() == QLatin1String("t"))
                             inlineText += xml.readElementText();
                         else if (xml.name() == QLatin1String("r"))
-                            inlineText += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                            inlineText += elementText(xml);
                         else
                             xml.skipCurrentElement();
                     }

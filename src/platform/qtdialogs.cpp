@@ -197,6 +197,8 @@ std::optional<int> QtDialogs::askChoice(const QString& prompt, const QString& ti
     dialog.setLabelText(prompt);
     dialog.setComboBoxItems(choices);
     dialog.setComboBoxEditable(false);
+    // A list, not a combo box: a screen reader says each entry as the arrows move to it.
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
     dialog.setWindowModality(Qt::ApplicationModal);
     fitFullScreen(dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

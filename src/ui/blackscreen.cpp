@@ -1,6 +1,7 @@
 #include "blackscreen.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
@@ -13,13 +14,16 @@ BlackScreen::BlackScreen(QWidget* window) : QWidget(window) {
 
 void BlackScreen::toggle() {
     if (isShown()) {
+        const bool covered = m_cover && m_cover->isVisible();
         hide();
-        if (m_cover) m_cover->close();
+        if (m_cover) m_cover->close();  // which says it came back
+        if (!covered) emit changed(false);
         return;
     }
     setGeometry(parentWidget()->rect());
     raise();
     show();
+    emit changed(true);
 }
 
 void BlackScreen::cover(QWidget* dialog) {
@@ -33,6 +37,8 @@ void BlackScreen::cover(QWidget* dialog) {
     m_cover->show();
     m_cover->activateWindow();
     m_cover->setFocus();
+    connect(m_cover, &BlackScreen::changed, this, &BlackScreen::changed);
+    emit changed(true);
 }
 
 void BlackScreen::mousePressEvent(QMouseEvent*) {
@@ -48,6 +54,12 @@ void BlackScreen::leave() {
         close();
     else
         hide();
+    if (!isWindow()) emit changed(false);  // a window says it as it closes
+}
+
+void BlackScreen::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (isWindow()) emit changed(false);
 }
 
 void BlackScreen::paintEvent(QPaintEvent*) {

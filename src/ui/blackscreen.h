@@ -17,9 +17,14 @@ public:
     void cover(QWidget* dialog);
     bool isShown() const { return isVisible() || (m_cover && m_cover->isVisible()); }
 
+signals:
+    // The screen went black, or came back, however: for a screen reader to say so.
+    void changed(bool black);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

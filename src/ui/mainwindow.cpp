@@ -177,6 +177,10 @@ MainWindow::MainWindow(Services services, draw::Event event) {
     placeAdditions();
     placeJournalMark();
     m_blackScreen = new BlackScreen(this);
+    connect(m_blackScreen, &BlackScreen::changed, this,
+            [this](bool black) { announce(black ? kBlackSpoken : kBackSpoken); });
+    // Entering the list, a screen reader's user hears the latest line, and the arrows move from there.
+    m_list->installEventFilter(this);
     new WindowKeys(*this, *m_blackScreen, [this](KeyCommand command) {
         switch (command) {
             case KeyCommand::Draw:
@@ -219,6 +223,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         });
         return false;
     }
+    if (watched == m_list && event->type() == QEvent::FocusIn && !m_list->currentIndex().isValid() &&
+        m_list->model()->rowCount() > 0)
+        m_list->setCurrentIndex(m_list->model()->index(m_list->model()->rowCount() - 1, 0));
     return QWidget::eventFilter(watched, event);
 }
 

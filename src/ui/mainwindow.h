@@ -44,6 +44,9 @@ public:
     static inline const QString kRollingSpoken = QStringLiteral("停止抽奖");
     // What a screen reader is told of an absent winner voided: the winner, the prize drawn again.
     static inline const QString kAbsentSpoken = QStringLiteral("%1 未到场，%2重抽");
+    // And of the black screen, which shows nothing.
+    static inline const QString kBlackSpoken = QStringLiteral("黑屏");
+    static inline const QString kBackSpoken = QStringLiteral("恢复");
     static inline const QString kEndNumber = QStringLiteral("0000");
     // A checkable draw: what it shows before the first draw, asks for, keeps on the screen, and reveals.
     static inline const QString kCommitmentNotice = QStringLiteral(

@@ -121,5 +121,27 @@ for winner in "${BASH_REMATCH[1]},${BASH_REMATCH[2]}" "${BASH_REMATCH[3]},${BASH
     case " $first $second " in *" ${winner%%,*} "*) fail "${winner%%,*} won twice" ;; esac
 done
 [ "${BASH_REMATCH[1]}" != "${BASH_REMATCH[3]}" ] || fail "one winner twice in a stop of two"
-echo "3 passed, 0 failed: Orca said each winner ($first, then $second for the absent one), the void, and" \
-    "both of a stop of two (${BASH_REMATCH[1]} ${BASH_REMATCH[2]}, ${BASH_REMATCH[3]} ${BASH_REMATCH[4]})"
+pair="${BASH_REMATCH[1]} ${BASH_REMATCH[2]}, ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+one="${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+other="${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+
+# Which of the two is absent: the question, then each entry as the arrows move to it; Escape gives up.
+before=$(said)
+xdotool key r
+await '个项目的列表' "$before"
+xdotool key Down
+await "$other" "$before"
+xdotool key Up
+await "$one" "$(said)"
+xdotool key Escape
+await '^再次滚动 按钮' "$before"
+
+# The black screen, and its end, said though nothing shows.
+before=$(said)
+xdotool key b
+await '^通知 黑屏' "$before"
+xdotool key b
+await '^通知 恢复' "$before"
+echo "6 passed, 0 failed: Orca said each winner ($first, then $second for the absent one), the void," \
+    "both of a stop of two ($pair), each of them in the list asking which is absent, the black screen and" \
+    "its end"
