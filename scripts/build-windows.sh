@@ -146,6 +146,8 @@ python3 "$root/dist/windows/notices.py" folder "$folder" "$cache/licence-texts" 
 cp "$root/examples/staff-party.draw.toml" "$root/examples/staff.csv" "$folder/"
 # The checks of a checkable draw's results that need not the program: a page for any browser, and a script.
 cp "$root/tools/verify-draw.html" "$root/tools/verify-draw.py" "$folder/"
+# The guide in Chinese, with its pictures.
+cp "$root/docs/使用说明.md" "$folder/" && cp -r "$root/docs/guide" "$folder/"
 (cd "$build" && zip -9 -qr prize-draw-win64.zip prize-draw-win64)
 advzip -q -z -3 "$build/prize-draw-win64.zip"  # deflate as 7-Zip does it, for a zip 4 % smaller
 step "The installer"

@@ -130,6 +130,8 @@ Section "Uninstall"
     Delete "$INSTDIR\staff.csv"
     Delete "$INSTDIR\verify-draw.html"
     Delete "$INSTDIR\verify-draw.py"
+    Delete "$INSTDIR\*.md"
+    RMDir /r "$INSTDIR\guide"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
 SectionEnd

@@ -144,6 +144,9 @@ std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings&
     const bool save = settings.type == FileDialogType::Save;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Its button without Qt's access key Alt+S: the window's save has it, and an operator who presses it
+    // while this dialog happens to be open would save at once, wherever the dialog is. Enter still saves.
+    if (save) dialog->setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
     const QStringList filters = QStringList{settings.filter} + settings.otherFilters;
     dialog->setNameFilters(filters);
     if (settings.initialFilter >= 0 && settings.initialFilter < filters.size())
