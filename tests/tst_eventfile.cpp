@@ -107,6 +107,7 @@ private slots:
     void participantsFiles();
     void spreadsheets_data();
     void spreadsheets();
+    void datesAsTheSheetShowsThem();
     void badSpreadsheets_data();
     void badSpreadsheets();
     void probableMistakes_data();
@@ -416,6 +417,18 @@ void TestEventFile::spreadsheets() {
         QCOMPARE(event.nameOf(QStringLiteral("0621")), QStringLiteral("谢 雪"));
         QCOMPARE(event.nameOf(QStringLiteral("4063")), QStringLiteral("Zoë Smith"));
     }
+}
+
+void TestEventFile::datesAsTheSheetShowsThem() {
+    // Made by openpyxl: a date in a custom format, a date and time in a built-in one, kept for the results
+    // as a Chinese spreadsheet shows them, not as the days since 1900 they are stored as.
+    const auto read =
+        readStaff(QStringLiteral("staff-dates.xlsx"), resource(QStringLiteral("staff-dates.xlsx")), {});
+    QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
+    const draw::Event event = std::get<draw::Event>(read);
+    QCOMPARE(event.otherColumns, (QStringList{"入职日期", "入职时间"}));
+    QCOMPARE(event.otherCellsOf(u"0012"), (QStringList{"2020/1/6", "2020/1/6 9:30"}));
+    QCOMPARE(event.otherCellsOf(u"0621"), (QStringList{"2019/12/31", "2019/12/31 18:05"}));
 }
 
 void TestEventFile::badSpreadsheets_data() {

@@ -2,6 +2,7 @@
 
 #include "platform/ziparchive.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -75,10 +76,22 @@ bool hasText(const QStringList& cells) {
 }
 
 // A number as a cell formatted "General" shows it, or with "0000" (zeros only) padded to that many digits.
+// What a cell style's number format makes of a number, beside the zeros it pads to: a date, or a date and a
+// time of day.
+constexpr int kDate = -1;
+constexpr int kDateAndTime = -2;
+
 QString shownNumber(const QString& value, int zeros) {
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (!ok) return value;
+    if ((zeros == kDate || zeros == kDateAndTime) && number >= 0 && number < 2958466) {
+        // A date is the days since 1899-12-30 (where Excel's count of a 29 February 1900 that never was
+        // leaves it), as a Chinese spreadsheet shows it: 2020/1/6.
+        const qint64 milliseconds = qint64(std::llround(number * 86400000.0));
+        const QDateTime at = QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).addMSecs(milliseconds);
+        return at.toString(zeros == kDate ? QStringLiteral("yyyy/M/d") : QStringLiteral("yyyy/M/d H:mm"));
+    }
     QString text = std::fabs(number) < 1e15 && number == std::floor(number)
                        ? QString::number(qint64(number))
                        : QString::number(number, 'g', 15);
@@ -149,12 +162,36 @@ std::variant<QStringList, QString> sharedStrings(const ZipArchive& zip) {
 }
 
 // For each cell style, the number of digits its number format pads to with zeros ("0000": 4); 0 for others.
+// Whether a number format's code shows a date (kDate), or a date and a time (kDateAndTime): a year or a day
+// in it, outside quoted text and [colours]; 0 for any other.
+int dateFormat(const QString& code) {
+    QString bare;
+    bool quoted = false;
+    int bracket = 0;
+    for (const QChar c : code) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && c == u'[')
+            ++bracket;
+        else if (!quoted && c == u']' && bracket > 0)
+            --bracket;
+        else if (!quoted && !bracket)
+            bare += c.toLower();
+    }
+    if (!bare.contains(u'y') && !bare.contains(u'd')) return 0;
+    return bare.contains(u'h') ? kDateAndTime : kDate;
+}
+
 QList<int> zeroPadding(const ZipArchive& zip) {
     QList<int> padding;
     if (!zip.contains(QStringLiteral("xl/styles.xml"))) return padding;
     auto bytes = part(zip, QStringLiteral("xl/styles.xml"));
     if (!std::holds_alternative<QByteArray>(bytes)) return padding;
     QHash<int, int> zerosOfFormat{{1, 1}};  // the built-in format 1 is "0"
+    // The built-in formats of dates, and of dates with a time.
+    for (const int id : {14, 15, 16, 17, 27, 28, 29, 30, 31, 34, 35, 36, 50, 51, 52, 53, 54, 57, 58})
+        zerosOfFormat.insert(id, kDate);
+    zerosOfFormat.insert(22, kDateAndTime);
     QXmlStreamReader xml(std::get<QByteArray>(bytes));
     bool inCellStyles = false;
     while (!xml.atEnd()) {
@@ -163,9 +200,11 @@ QList<int> zeroPadding(const ZipArchive& zip) {
             const QXmlStreamAttributes attributes = xml.attributes();
             if (xml.name() == QLatin1String("numFmt")) {
                 const QString code = attributes.value(QLatin1String("formatCode")).toString();
+                const int id = attributes.value(QLatin1String("numFmtId")).toInt();
                 if (!code.isEmpty() && code.count(QLatin1Char('0')) == code.size())
-                    zerosOfFormat.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
-                                         int(code.size()));
+                    zerosOfFormat.insert(id, int(code.size()));
+                else if (const int date = dateFormat(code))
+                    zerosOfFormat.insert(id, date);
             } else if (xml.name() == QLatin1String("cellXfs")) {
                 inCellStyles = true;
             } else if (xml.name() == QLatin1String("xf") && inCellStyles) {

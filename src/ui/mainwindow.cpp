@@ -674,6 +674,7 @@ void MainWindow::redrawAbsent() {
         chosen = *choice;
     }
     const draw::Stop absent = voidable.at(chosen);
+    const bool onTheDisplay = chosen == voidable.size() - 1;  // the latest, whose number the display shows
     const QString winner = records::shownLines(absent, m_session->event().nameOf(absent.number)).join(u' ');
     if (m_dialogs->messageBox(kRedrawQuestion.arg(winner, absent.prize),
                               platform::MessageCode::YesNoQuestionNoDefault) != platform::Answer::Yes)
@@ -681,7 +682,7 @@ void MainWindow::redrawAbsent() {
     m_session->voidWinner(absent.number);
     if (m_grid && m_grid->isVisible())
         m_grid->markAbsent(absent.number);
-    else if (m_number->text() == absent.number)  // not another of a stop of several, since redrawn for
+    else if (onTheDisplay)  // not another of a stop of several, since redrawn for
         showName(records::kAbsentMark);
     setEnabledKeepingFocus(m_redrawButton, m_session->draw().canVoid());
     announce(kAbsentSpoken.arg(line(absent), absent.prize));
