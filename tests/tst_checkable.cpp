@@ -42,7 +42,8 @@ QByteArray folderBytes(const QString& folder) {
 // An event file of this shape, its participants in staff.csv beside it, loaded as the program loads it.
 draw::Event eventIn(const QString& folder, const QString& stem, int participants,
                     const QList<std::pair<int, int>>& prizes, QRandomGenerator& rng) {
-    QByteArray staff = "工号,姓名,部门\n";
+    // Now and then under a title and a blank row, as HR sends lists.
+    QByteArray staff = rng.bounded(3) == 0 ? "2027 年会 抽奖名单,,\n\n工号,姓名,部门\n" : "工号,姓名,部门\n";
     QList<int> numbers;
     while (numbers.size() < participants) {
         const int number = int(rng.bounded(1, 3000));
@@ -108,7 +109,7 @@ private slots:
 void TestCheckable::honestDrawsAreAccepted() {
     // Events of every shape: a few to forty participants, prizes drawn one or several at a stop, absent
     // winners voided in any order and their redraws voided again, digits that begin with a zero, some with a
-    // draw left before (and so on record), saved as CSV and as a workbook.
+    // draw left before (and so on record), some staff lists under a title, saved as CSV and as a workbook.
     const QString corpus = qEnvironmentVariable("CHECKABLE_CORPUS");
     if (!corpus.isEmpty()) {
         QDir(corpus).removeRecursively();

@@ -108,6 +108,7 @@ private slots:
     void spreadsheets_data();
     void spreadsheets();
     void datesAsTheSheetShowsThem();
+    void titlesAboveTheHeader();
     void badSpreadsheets_data();
     void badSpreadsheets();
     void probableMistakes_data();
@@ -429,6 +430,30 @@ void TestEventFile::datesAsTheSheetShowsThem() {
     QCOMPARE(event.otherColumns, (QStringList{"入职日期", "入职时间"}));
     QCOMPARE(event.otherCellsOf(u"0012"), (QStringList{"2020/1/6", "2020/1/6 9:30"}));
     QCOMPARE(event.otherCellsOf(u"0621"), (QStringList{"2019/12/31", "2019/12/31 18:05"}));
+}
+
+void TestEventFile::titlesAboveTheHeader() {
+    // The commonest layout HR sends: a title (merged across the columns), a note, a blank row, then the
+    // header. The rows above it are skipped and said; without a header under them, the first is wrong.
+    const QString note = QStringLiteral(
+        "表头在第 4 行；它上面的第 1 行“2027 年会 抽奖名单”、第 2 行“人事部 12 月 20 日”不是名单，没有读");
+    const auto sheet =
+        readStaff(QStringLiteral("staff-title.xlsx"), resource(QStringLiteral("staff-title.xlsx")), {});
+    QVERIFY2(std::holds_alternative<draw::Event>(sheet), qPrintable(fault(sheet)));
+    QCOMPARE(std::get<draw::Event>(sheet).participants.numbers(), (QStringList{"0012", "0621"}));
+    QCOMPARE(std::get<draw::Event>(sheet).notes, QStringList{note});
+    QVERIFY(std::get<draw::Event>(sheet).warnings.isEmpty());
+    const auto text = readStaff(
+        QStringLiteral("staff.csv"),
+        "2027 年会 抽奖名单,,\r\n人事部 12 月 20 日\r\n\r\n工号,姓名,部门\r\n0012,叶英,财务部\r\n", {});
+    QVERIFY2(std::holds_alternative<draw::Event>(text), qPrintable(fault(text)));
+    QCOMPARE(std::get<draw::Event>(text).notes, QStringList{note});
+    QCOMPARE(std::get<draw::Event>(text).nameOf(u"0012"), QStringLiteral("叶英"));
+    const auto headless = readStaff(QStringLiteral("staff.csv"), "2027 年会 抽奖名单\r\n0012,叶英\r\n", {});
+    QVERIFY(std::holds_alternative<draw::EventFileError>(headless));
+    QVERIFY2(fault(headless).contains(
+                 QStringLiteral("第 1 行：第一行既不是工号，也不是表头：“2027 年会 抽奖名单”")),
+             qPrintable(fault(headless)));
 }
 
 void TestEventFile::badSpreadsheets_data() {

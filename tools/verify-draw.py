@@ -178,11 +178,22 @@ def participants_of(event_path: str, event: dict) -> list[tuple[str, str]]:
     else:
         rows = [[cell.strip() for cell in r] for r in rows if any(cell.strip() for cell in r)]
     number_column, name_column = 0, 1
-    header = [column_key(cell) for cell in rows[0]]
-    if any(key in NUMBER_COLUMNS for key in header):
-        number_column = next(i for i, key in enumerate(header) if key in NUMBER_COLUMNS)
-        name_column = next((i for i, key in enumerate(header) if key in NAME_COLUMNS), -1)
-        rows = rows[1:]
+    # Up to ten rows above the header (a title, a note) are no participants; without a header under them,
+    # the list is not read.
+    for at, row in enumerate(rows[:11]):
+        header = [column_key(cell) for cell in row]
+        first = row[0].strip() if row else ""
+        if any(key in NUMBER_COLUMNS for key in header):
+            number_column = next(i for i, key in enumerate(header) if key in NUMBER_COLUMNS)
+            name_column = next((i for i, key in enumerate(header) if key in NAME_COLUMNS), -1)
+            rows = rows[at + 1:]
+            break
+        if STAFF_NUMBER.match(first) or STAFF_NUMBER.match(unicodedata.normalize("NFKC", first)):
+            if at > 0:
+                raise ValueError("the first row is neither a staff number nor a header")
+            break
+    else:
+        raise ValueError("no header within the first rows")
     people = []
     for row in rows:
         number = row[number_column].strip() if number_column < len(row) else ""

@@ -57,6 +57,9 @@ struct Event {
     // What in the participants is probably a mistake, each said as the operator is to read it (lost leading
     // zeros, one person twice): the event can be drawn, once the operator has confirmed it.
     QStringList warnings;
+    // What the reading did that the operator is told of but need not confirm (the rows above the header that
+    // were skipped).
+    QStringList notes;
 
     // A participant's name and other cells, by staff number; empty for a number the event does not know.
     QString nameOf(QStringView number) const;

@@ -914,11 +914,39 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
     qsizetype expectedRows = 0, expectedCharacters = 0;
     bool first = true;
     Row row;
+    // Rows above the header, as HR's lists have them (a title, a note): skipped, where a header comes within
+    // the first rows; the first of them is kept to say what is wrong where none comes.
+    constexpr int kMaxRowsAboveHeader = 10;
+    QStringList above;
+    int firstAboveLine = 0;
+    QStringList firstAboveCells;
+    const auto firstRowFault = [&]() -> EventFileError {
+        Cells cells;
+        for (const QString& cell : std::as_const(firstAboveCells)) cells << cell;
+        return readRow(rules, firstAboveLine, cells, true, row)->error;
+    };
     const auto take = [&](int line, const Cells& cells) -> std::optional<EventFileError> {
         // The first row may name the columns: the staff number's, the name's, and others, which are kept for
         // the results table. Without one, the staff number is first and the name second.
         if (first) {
             const std::optional<Columns> header = headerColumns(cells);
+            const QStringView number = cells.isEmpty() ? QStringView() : cells.first();
+            const bool startsWithNumber =
+                isStaffNumber(number) ||
+                isStaffNumber(number.toString().normalized(QString::NormalizationForm_KC));
+            if (!header && !startsWithNumber && above.size() < kMaxRowsAboveHeader) {
+                QStringList shown;
+                for (const QStringView each : cells) shown << each.toString();
+                if (above.isEmpty()) std::tie(firstAboveLine, firstAboveCells) = std::pair(line, shown);
+                while (!shown.isEmpty() && shown.constLast().isEmpty()) shown.removeLast();  // a title's row
+                above << QStringLiteral("第 %1 行“%2”").arg(line).arg(excerpt(shown.join(QLatin1Char(','))));
+                return std::nullopt;
+            }
+            if (!above.isEmpty() && !header) return firstRowFault();  // no header under them
+            if (!above.isEmpty())
+                event.notes << QStringLiteral("表头在第 %1 行；它上面的%2不是名单，没有读")
+                                   .arg(line)
+                                   .arg(above.join(QStringLiteral("、")));
             if (header) {
                 rules.columns = *header;
                 for (int i = 0; i < cells.size(); ++i)
@@ -1007,6 +1035,7 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
         }
     }
     if (fault) return *fault;
+    if (first && !above.isEmpty()) return firstRowFault();  // rows, and no header under them
     if (participants.isEmpty()) return EventFileError{path, 0, 0, QStringLiteral("参与者文件里没有一个工号")};
     if (!reading.fullWidth.isEmpty())
         event.warnings

@@ -26,6 +26,7 @@ Report checkEventFile(const QString& file) {
         winners += prize.count;
     }
     out += QStringLiteral("共 %1 位获奖者。\n").arg(winners);
+    for (const QString& note : event.notes) out += note + QLatin1Char('\n');
     if (!event.warnings.isEmpty()) {
         // Unattended, nobody can confirm what is probably a mistake: it is one until the file is mended.
         out += QStringLiteral("要先确认的地方：\n");
