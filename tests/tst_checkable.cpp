@@ -52,6 +52,7 @@ draw::Event eventIn(const QString& folder, const QString& stem, int participants
     for (const int number : std::as_const(numbers))
         staff += QString::number(number).rightJustified(4, QLatin1Char('0')).toUtf8() + ",员工" +
                  QByteArray::number(number) + ",部" + QByteArray::number(number % 5) + '\n';
+    if (rng.bounded(3) == 0) staff += ",,\n,,\n";  // the rows of commas a spreadsheet writes under a list
     write(folder + QLatin1Char('/') + stem + QStringLiteral("-staff.csv"), staff);
     QByteArray toml =
         "organisation = \"X\"\ndraw = \"checkable\"\nparticipants = \"" + stem.toUtf8() + "-staff.csv\"\n";

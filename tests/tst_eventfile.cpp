@@ -443,9 +443,10 @@ void TestEventFile::titlesAboveTheHeader() {
     QCOMPARE(std::get<draw::Event>(sheet).participants.numbers(), (QStringList{"0012", "0621"}));
     QCOMPARE(std::get<draw::Event>(sheet).notes, QStringList{note});
     QVERIFY(std::get<draw::Event>(sheet).warnings.isEmpty());
-    const auto text = readStaff(
-        QStringLiteral("staff.csv"),
-        "2027 年会 抽奖名单,,\r\n人事部 12 月 20 日\r\n\r\n工号,姓名,部门\r\n0012,叶英,财务部\r\n", {});
+    const auto text = readStaff(QStringLiteral("staff.csv"),
+                                "2027 年会 抽奖名单,,\r\n人事部 12 月 20 "
+                                "日\r\n,,\r\n工号,姓名,部门\r\n0012,叶英,财务部\r\n,,\r\n,,\r\n",
+                                {});
     QVERIFY2(std::holds_alternative<draw::Event>(text), qPrintable(fault(text)));
     QCOMPARE(std::get<draw::Event>(text).notes, QStringList{note});
     QCOMPARE(std::get<draw::Event>(text).nameOf(u"0012"), QStringLiteral("叶英"));

@@ -153,7 +153,9 @@ def participant_rows(data: bytes) -> list[list[str]]:
         if not line.strip():
             continue
         separator = "\t" if "\t" in line else ","
-        rows.append([field.strip() for field in next(csv.reader([line], delimiter=separator))])
+        fields = [field.strip() for field in next(csv.reader([line], delimiter=separator))]
+        if any(fields):  # ",,," is a blank line too
+            rows.append(fields)
     return rows
 
 

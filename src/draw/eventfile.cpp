@@ -651,6 +651,9 @@ public:
             }
             m_cells << each.sliced(start).trimmed();
         }
+        // A row of empty cells (",,," as a spreadsheet writes the rows under a list) is a blank line.
+        if (std::all_of(m_cells.begin(), m_cells.end(), [](QStringView cell) { return cell.isEmpty(); }))
+            return LineKind::Blank;
         return LineKind::Row;
     }
 

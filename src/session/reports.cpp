@@ -17,6 +17,14 @@ Report checkEventFile(const QString& file) {
     qsizetype named = 0;
     for (qsizetype i = 0; i < event.participants.size(); ++i) named += !event.participants.name(i).isEmpty();
     out += QStringLiteral("参与者：%1 人，其中 %2 人有姓名\n").arg(event.participants.size()).arg(named);
+    // As they will be drawn: the staff numbers with their zeros, the names.
+    const auto shown = [&event](qsizetype i) {
+        const QString number = event.participants.number(i).toString(), name = event.nameOf(number);
+        return name.isEmpty() ? number : number + QLatin1Char(' ') + name;
+    };
+    if (!event.participants.isEmpty())
+        out +=
+            QStringLiteral("第一位：%1；最后一位：%2\n").arg(shown(0), shown(event.participants.size() - 1));
     out += QStringLiteral("奖项，按抽奖的顺序：\n");
     int winners = 0;
     for (const draw::Prize& prize : event.prizes) {

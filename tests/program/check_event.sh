@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --check "$examples/staff-party.draw.toml" >"$work/out" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { echo "FAIL: status $status for the example"; cat "$work/out"; exit 1; }
-for line in "参与者：40 人，其中 40 人有姓名" "  纪念奖 10 名，一次抽 5 位" "  一等奖 1 名" "共 18 位获奖者。" "可以抽奖。"; do
+for line in "参与者：40 人，其中 40 人有姓名" "第一位：5306 陈杰娜；最后一位：$(tail -1 "$examples/staff.csv" | tr -d '\r' | tr , ' ')" "  纪念奖 10 名，一次抽 5 位" "  一等奖 1 名" "共 18 位获奖者。" "可以抽奖。"; do
     grep -qxF "$line" "$work/out" || { echo "FAIL: no line \"$line\" in:"; cat "$work/out"; exit 1; }
 done
 printf 'organisation = "X"\nparticipants = ["1", "1"]\n[[prizes]]\nname = "A"\ncount = 1\n' >"$work/bad.draw.toml"
