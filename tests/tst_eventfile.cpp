@@ -109,6 +109,7 @@ private slots:
     void spreadsheets();
     void datesAsTheSheetShowsThem();
     void titlesAboveTheHeader();
+    void participantsThatAreNoFile();
     void badSpreadsheets_data();
     void badSpreadsheets();
     void probableMistakes_data();
@@ -240,6 +241,7 @@ void TestEventFile::badFiles_data() {
     row("an event file far too large", "organisation = \"X\"\n# " + QByteArray(2 * 1024 * 1024, 'x') + "\n",
         "<none>", "event.toml：活动文件太大，最多 1024 KB");
     row("no participants file", fromCsv + kPrizes, "<none>", "staff.csv：参与者文件不存在");
+
     row("a binary participants file", fromCsv + kPrizes,
         QByteArray("\x7f"
                    "ELF\x02\x01\0\0\x03\x04",
@@ -430,6 +432,25 @@ void TestEventFile::datesAsTheSheetShowsThem() {
     QCOMPARE(event.otherColumns, (QStringList{"入职日期", "入职时间"}));
     QCOMPARE(event.otherCellsOf(u"0012"), (QStringList{"2020/1/6", "2020/1/6 9:30"}));
     QCOMPARE(event.otherCellsOf(u"0621"), (QStringList{"2019/12/31", "2019/12/31 18:05"}));
+}
+
+void TestEventFile::participantsThatAreNoFile() {
+    // A folder or a device is there, but is no list: said so, not that it does not exist.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("名单")));
+    QStringList places{QStringLiteral("名单")};
+#ifdef Q_OS_UNIX
+    places << QStringLiteral("/dev/zero");
+#endif
+    for (const QString& place : places) {
+        const QString eventFile = dir.filePath(QStringLiteral("event.toml"));
+        write(eventFile, "organisation = \"X\"\nparticipants = \"" + place.toUtf8() + "\"\n" + kPrizes);
+        const auto loaded = draw::loadEventFile(eventFile);
+        QVERIFY(std::holds_alternative<draw::EventFileError>(loaded));
+        QVERIFY2(fault(loaded).endsWith(
+                     QStringLiteral("参与者文件不是一个普通文件（是文件夹、管道或设备），请写文件的名字")),
+                 qPrintable(fault(loaded)));
+    }
 }
 
 void TestEventFile::titlesAboveTheHeader() {

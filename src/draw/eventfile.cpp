@@ -326,7 +326,12 @@ std::variant<QByteArray, EventFileError> readWhole(const QString& path, const QS
                                                    const QString& limitText) {
     const EventFileError tooLarge{path, 0, 0, kind + QStringLiteral("太大，最多 ") + limitText};
     QFile file(path);
-    if (!QFileInfo(path).isFile()) return EventFileError{path, 0, 0, kind + QStringLiteral("不存在")};
+    const QFileInfo info(path);
+    if (!info.exists()) return EventFileError{path, 0, 0, kind + QStringLiteral("不存在")};
+    // A folder, a pipe, a device: there, but no file to read.
+    if (!info.isFile())
+        return EventFileError{
+            path, 0, 0, kind + QStringLiteral("不是一个普通文件（是文件夹、管道或设备），请写文件的名字")};
     if (file.size() > limit) return tooLarge;
     if (!openToRead(file)) return EventFileError{path, 0, 0, QStringLiteral("无法读取") + kind};
     QByteArray bytes = readAtMost(file, limit);
