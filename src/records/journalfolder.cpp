@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -40,8 +41,14 @@ std::unique_ptr<QLockFile> lockAt(const QString& path) {
     if (lock->tryLock() || lock->error() != QLockFile::LockFailedError) return lock;
 #ifdef Q_OS_WIN
     // A running copy holds its lock file open, and Windows deletes no file that is open: a lock that can be
-    // deleted was left behind, whichever process has its id now (Windows and Wine give ids out again).
-    const bool leftBehind = lock->removeStaleLockFile();
+    // deleted was left behind, whichever process has its id now (Windows and Wine give ids out again). A copy
+    // that was killed a moment ago may not have let go of it yet: asked again for a second before it counts
+    // as running.
+    bool leftBehind = lock->removeStaleLockFile();
+    for (int attempt = 0; attempt < 10 && !leftBehind; ++attempt) {
+        QThread::msleep(100);
+        leftBehind = lock->removeStaleLockFile();
+    }
 #else
     const bool leftBehind = namesNoLiveCopy(*lock, path) && lock->removeStaleLockFile();
 #endif
