@@ -235,6 +235,14 @@ void TestCheckable::everyStartIsOnRecord() {
     QCOMPARE(recorded, how == QLatin1String("remove") ? earlier.mid(0, 1) : earlier);
     QCOMPARE(rig.session.abandoned().constLast().winners, how == QLatin1String("remove") ? 1 : 3);
     QVERIFY(!recorded.contains(rig.session.checkable()->commitment()));
+#ifdef Q_OS_UNIX
+    // In a folder that others may write, the journals there are no record: anyone could have planted them.
+    QVERIFY(QFile::setPermissions(journals, QFileDevice::Permissions(0x7777)));
+    Checkable shared(event, journals, 10);
+    QVERIFY(shared.session.abandoned().isEmpty());
+    QVERIFY(QFile::setPermissions(journals,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+#endif
 
     // Every table carries them, and so does the check.
     QVERIFY(rig.session.setAudienceDigits(QStringLiteral("161803")));

@@ -217,6 +217,7 @@ JournalsFound Session::openJournal(const QString& folder) {
     JournalsFound found;
     if (!journals.isPrivate()) {
         found.folderShared = true;
+        m_folderShared = true;
         startAfresh();
         return found;
     }
@@ -317,7 +318,7 @@ void Session::startAfresh() {
     // A re-roll leaves a trace: the new draw's journal begins with the draws it abandoned. A checkable
     // draw's are every earlier one of the event, however it ended: a restart after a clean exit, or with
     // the latest journal taken away, is on record too.
-    if (m_checkable)
+    if (m_checkable && !m_folderShared)  // journals that anyone may have planted are no record
         m_abandoned = earlierDraws();
     else if (declined)
         m_abandoned = {records::Abandoned{

@@ -195,6 +195,7 @@ private:
     bool m_fullScreen = false;
     bool m_screenDue = false;  // the window's state is yet to be journaled
     bool m_resumedFullScreen = false;
+    bool m_folderShared = false;
 };
 
 }  // namespace session
