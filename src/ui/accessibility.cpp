@@ -3,6 +3,7 @@
 #include "layout.h"
 
 #include <QAccessibleWidget>
+#include <QMessageBox>
 #include <QWidget>
 #include <algorithm>
 
@@ -24,6 +25,16 @@ public:
     explicit NotificationAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Notification) {}
     QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name ? widget()->accessibleName() : QString();
+    }
+};
+
+// A question box: a dialog, not an alert, so that a screen reader says a question as one ("对话框"), not as a
+// warning; the reader then says its text, a label of the dialog's.
+class QuestionAccessible final : public QAccessibleWidget {
+public:
+    explicit QuestionAccessible(QMessageBox* box) : QAccessibleWidget(box, QAccessible::Dialog) {}
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? widget()->windowTitle() : QAccessibleWidget::text(t);
     }
 };
 
@@ -62,6 +73,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     if (className == QLatin1String("ui::MainWindow")) return new ScreenOrderAccessible(widget);
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->icon() == QMessageBox::Question)
+        return new QuestionAccessible(box);
     if (widget->property(kDecorationProperty).toBool()) return new DecorationAccessible(widget);
     if (widget->property(kNotificationProperty).toBool()) return new NotificationAccessible(widget);
     return nullptr;

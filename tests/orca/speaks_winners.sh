@@ -103,6 +103,10 @@ read -r number name <<<"$first"
 before=$(said)
 xdotool key r
 await "$number $name 未到场" "$before"
+# Said as a question, a dialog, not as a warning.
+tail -n +"$((before + 1))" "$spoken" | grep -q "^抽奖程序 对话框 .*$number $name 未到场" ||
+    fail "the question was not said as a dialog's"
+! tail -n +"$((before + 1))" "$spoken" | grep -q '^警告' || fail "the question was said as a warning"
 xdotool key alt+y
 await "^通知 $number $name 未到场[,，]纪念奖重抽\.$" "$before"
 await '^再次滚动 按钮' "$before"  # the window again, once the question has gone
@@ -142,6 +146,7 @@ xdotool key b
 await '^通知 黑屏' "$before"
 xdotool key b
 await '^通知 恢复' "$before"
-echo "6 passed, 0 failed: Orca said each winner ($first, then $second for the absent one), the void," \
+echo "7 passed, 0 failed: Orca said each winner ($first, then $second for the absent one), the question as a" \
+    "question, the void," \
     "both of a stop of two ($pair), each of them in the list asking which is absent, the black screen and" \
     "its end"
