@@ -161,7 +161,6 @@ std::variant<QStringList, QString> sharedStrings(const ZipArchive& zip) {
     return strings;
 }
 
-// For each cell style, the number of digits its number format pads to with zeros ("0000": 4); 0 for others.
 // Whether a number format's code shows a date (kDate), or a date and a time (kDateAndTime): a year or a day
 // in it, outside quoted text and [colours]; 0 for any other.
 int dateFormat(const QString& code) {
@@ -182,16 +181,18 @@ int dateFormat(const QString& code) {
     return bare.contains(u'h') ? kDateAndTime : kDate;
 }
 
-QList<int> zeroPadding(const ZipArchive& zip) {
-    QList<int> padding;
-    if (!zip.contains(QStringLiteral("xl/styles.xml"))) return padding;
+// For each cell style, what its number format makes of a number: the digits it pads to with zeros ("0000":
+// 4), kDate or kDateAndTime for a date, 0 for others.
+QList<int> cellFormats(const ZipArchive& zip) {
+    QList<int> formats;
+    if (!zip.contains(QStringLiteral("xl/styles.xml"))) return formats;
     auto bytes = part(zip, QStringLiteral("xl/styles.xml"));
-    if (!std::holds_alternative<QByteArray>(bytes)) return padding;
-    QHash<int, int> zerosOfFormat{{1, 1}};  // the built-in format 1 is "0"
+    if (!std::holds_alternative<QByteArray>(bytes)) return formats;
+    QHash<int, int> ofFormat{{1, 1}};  // the built-in format 1 is "0"
     // The built-in formats of dates, and of dates with a time.
     for (const int id : {14, 15, 16, 17, 27, 28, 29, 30, 31, 34, 35, 36, 50, 51, 52, 53, 54, 57, 58})
-        zerosOfFormat.insert(id, kDate);
-    zerosOfFormat.insert(22, kDateAndTime);
+        ofFormat.insert(id, kDate);
+    ofFormat.insert(22, kDateAndTime);
     QXmlStreamReader xml(std::get<QByteArray>(bytes));
     bool inCellStyles = false;
     while (!xml.atEnd()) {
@@ -202,19 +203,19 @@ QList<int> zeroPadding(const ZipArchive& zip) {
                 const QString code = attributes.value(QLatin1String("formatCode")).toString();
                 const int id = attributes.value(QLatin1String("numFmtId")).toInt();
                 if (!code.isEmpty() && code.count(QLatin1Char('0')) == code.size())
-                    zerosOfFormat.insert(id, int(code.size()));
+                    ofFormat.insert(id, int(code.size()));
                 else if (const int date = dateFormat(code))
-                    zerosOfFormat.insert(id, date);
+                    ofFormat.insert(id, date);
             } else if (xml.name() == QLatin1String("cellXfs")) {
                 inCellStyles = true;
             } else if (xml.name() == QLatin1String("xf") && inCellStyles) {
-                padding << zerosOfFormat.value(attributes.value(QLatin1String("numFmtId")).toInt());
+                formats << ofFormat.value(attributes.value(QLatin1String("numFmtId")).toInt());
             }
         } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("cellXfs")) {
             inCellStyles = false;
         }
     }
-    return padding;
+    return formats;
 }
 
 std::variant<QList<SheetRow>, QString> xlsxRows(const ZipArchive& zip, const QString& sheetPart,
@@ -222,7 +223,7 @@ std::variant<QList<SheetRow>, QString> xlsxRows(const ZipArchive& zip, const QSt
     auto strings = sharedStrings(zip);
     if (auto* error = std::get_if<QString>(&strings)) return *error;
     const QStringList& shared = std::get<QStringList>(strings);
-    const QList<int> padding = zeroPadding(zip);
+    const QList<int> formats = cellFormats(zip);
     auto bytes = part(zip, sheetPart);
     if (auto* error = std::get_if<QString>(&bytes)) return *error;
 
@@ -279,7 +280,7 @@ std::variant<QList<SheetRow>, QString> xlsxRows(const ZipArchive& zip, const QSt
             } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
                 text = value;
             } else {
-                text = shownNumber(value, padding.value(style));
+                text = shownNumber(value, formats.value(style));
             }
             putCell(row.cells, column, text);
         }

@@ -121,25 +121,26 @@ records::ResultsTable Session::resultsTable() const {
     records::ResultsTable table = records::resultsTable(m_winnerList.entries(), m_draw.event());
     if (!m_checkable) return table;
     table.trailer = checkableRows();
-    if (const std::optional<QString> sum = receipt()) table.trailer << QStringList{kReceiptRow, *sum};
-    return table;
-}
-
-std::optional<QString> Session::receipt() const {
-    if (!m_checkable || m_draw.phase() != draw::Draw::Phase::Ended) return std::nullopt;
-    const records::ResultsTable table = records::resultsTable(m_winnerList.entries(), m_draw.event());
+    // The receipt sums up the table as it stands, once the seed is in it.
+    if (m_draw.phase() != draw::Draw::Phase::Ended) return table;
     draw::checkable::Result result{m_checkable->fingerprint,
                                    m_checkable->commitment(),
                                    m_checkable->seed.toHex(),
                                    m_checkable->audienceDigits,
                                    {},
                                    {}};
-    for (const QStringList& row : table.rows)
+    for (const QStringList& row : std::as_const(table.rows))
         result.rows << draw::checkable::Result::Row{row.constFirst().toInt(), row.at(2),
                                                     row.constLast().contains(records::kAbsentMark)};
-    for (const QStringList& row : checkableRows())
+    for (const QStringList& row : std::as_const(table.trailer))
         if (row.constFirst() == kAbandonedRow) result.abandoned << row.at(1);
-    return draw::checkable::receipt(result);
+    table.trailer << QStringList{kReceiptRow, draw::checkable::receipt(result)};
+    return table;
+}
+
+std::optional<QString> Session::receipt() const {
+    if (!m_checkable || m_draw.phase() != draw::Draw::Phase::Ended) return std::nullopt;
+    return resultsTable().trailer.constLast().at(1);
 }
 
 bool Session::saveCommitment(const QString& fileName) {

@@ -244,21 +244,15 @@ void MainWindow::presentEvent(const draw::Event& event) {
     // The operator sees which event is loaded.
     if (!event.sourceName.isEmpty()) setWindowTitle(kTitle + QStringLiteral(" - ") + event.sourceName);
     if (!event.sourceName.isEmpty()) {
-        m_redrawButton = new QPushButton(kRedrawCaption, this);
-        m_redrawButton->setObjectName(QStringLiteral("未到场重抽"));
-        m_redrawButton->setAccessibleName(QStringLiteral("未到场，重抽"));
-        m_redrawButton->setAccessibleDescription(
-            QStringLiteral("上一位获奖者不在场时，作废并为同一奖项重抽"));
+        m_redrawButton =
+            addButton(kRedrawCaption, QStringLiteral("未到场重抽"), QStringLiteral("未到场，重抽"),
+                      QStringLiteral("上一位获奖者不在场时，作废并为同一奖项重抽"));
         m_redrawButton->setEnabled(false);
-        m_redrawButton->setAutoDefault(true);  // Enter clicks it when it has the focus, as every button
         connect(m_redrawButton, &QPushButton::clicked, this, &MainWindow::redrawAbsent);
         // Saving again elsewhere, or in another format, the dialog every time.
-        m_saveAsButton = new QPushButton(kSaveAsCaption, this);
-        m_saveAsButton->setObjectName(QStringLiteral("另存为"));
-        m_saveAsButton->setAccessibleName(QStringLiteral("另存为"));
-        m_saveAsButton->setAccessibleDescription(
-            QStringLiteral("选位置和格式（文本、CSV、Excel）保存获奖名单，快捷键 F12"));
-        m_saveAsButton->setAutoDefault(true);
+        m_saveAsButton =
+            addButton(kSaveAsCaption, QStringLiteral("另存为"), QStringLiteral("另存为"),
+                      QStringLiteral("选位置和格式（文本、CSV、Excel）保存获奖名单，快捷键 F12"));
         connect(m_saveAsButton, &QPushButton::clicked, this, [this] {
             m_session->saveAs();
             warnIfJournalFailed();
@@ -644,6 +638,16 @@ void MainWindow::restore(const draw::Drawn& drawn) {
     if (!last.closing) showName(m_session->event().nameOf(last.number));
     setEnabledKeepingFocus(m_drawButton, !last.closing);
     if (m_redrawButton) setEnabledKeepingFocus(m_redrawButton, m_session->draw().canVoid());
+}
+
+QPushButton* MainWindow::addButton(const QString& caption, const QString& name, const QString& spoken,
+                                   const QString& description) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setAccessibleName(spoken);
+    button->setAccessibleDescription(description);
+    button->setAutoDefault(true);  // Enter clicks it when it has the focus, as every button
+    return button;
 }
 
 void MainWindow::setEnabledKeepingFocus(QWidget* control, bool enabled) {

@@ -169,6 +169,9 @@ private:
     void restore(const draw::Drawn& last);
     void redrawAbsent();
     void setEnabledKeepingFocus(QWidget* control, bool enabled);
+    // A button of events from a file, beside the design's, named for a screen reader.
+    QPushButton* addButton(const QString& caption, const QString& name, const QString& spoken,
+                           const QString& description);
     void showWinners(const QList<draw::Stop>& winners);
     void showOne(bool one);
     void presentCheckable();
