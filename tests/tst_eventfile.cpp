@@ -109,6 +109,8 @@ private slots:
     void spreadsheets();
     void datesAsTheSheetShowsThem();
     void titlesAboveTheHeader();
+    void layoutsHrSends_data();
+    void layoutsHrSends();
     void participantsThatAreNoFile();
     void badSpreadsheets_data();
     void badSpreadsheets();
@@ -126,6 +128,7 @@ private slots:
     void noRegularExpressionOffTheMainThread();
     void longFilesReadInParts_data();
     void longFilesReadInParts();
+    void longRowsFoundByPlace();
     void tooManyParticipants_data();
     void tooManyParticipants();
     void firstPickIsUniform();
@@ -381,6 +384,13 @@ void TestEventFile::participantsFiles_data() {
         << QByteArray("0012,王芳,\r\n0345,李强,\r\nA017,,\r\n") << numbers << names;
     QTest::newRow("columns past the name, without a header")
         << QByteArray("0012,王芳,研发部\r\n0345,李强,财务部\r\nA017,,行政部\r\n") << numbers << names;
+    // Their UTF-8 bytes are also GBK, of Chinese: 靹滌棸 and 氙检垬.
+    QTest::newRow("UTF-8 with Korean names")
+        << QByteArray("0012,서연\n0345,민수\nA017\n") << numbers << QStringList{"서연", "민수", ""};
+    QTest::newRow("a quoted cell of two lines, CR LF, and a last line without a break")
+        << QByteArray(
+               "工号,姓名,备注\r\n0012,王芳,\"素食\r\n坐第一排\"\r\n0345,李强,\"说\"\"好\"\"\"\r\nA017")
+        << numbers << names;
     QTest::newRow("a quote inside a name")
         << QByteArray("0012,\"王\"\"芳\"\n0345,李强\nA017\n") << numbers << QStringList{"王\"芳", "李强", ""};
 }
@@ -478,6 +488,63 @@ void TestEventFile::titlesAboveTheHeader() {
              qPrintable(fault(headless)));
 }
 
+void TestEventFile::layoutsHrSends_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("firstAndLast");  // empty: refused
+    QTest::addColumn<QString>("said");              // in a warning, or in the fault; empty: no warning
+    const QStringList five{"0012", "1024"};
+    QTest::newRow("a cell of two lines, LibreOffice's CSV") << "linebreaks.csv" << five << QString();
+    QTest::newRow("a cell of two lines, .xlsx") << "linebreaks.xlsx" << five << QString();
+    QTest::newRow("zeros lost from 0011 to 1499")
+        << "lost-zeros.xlsx" << QStringList{"11", "1495"}
+        << QStringLiteral(
+               "的工号不足 4 位，开头的 0 可能在电子表格里丢了：请把工号一列设为“文本”，补上 0 "
+               "后重新导出；或在活动文件里写上 number_width = 4");
+    const QString hidden = QStringLiteral("表格里第 3、5 行是隐藏的（或被筛选掉了），这些人也会参加抽奖");
+    QTest::newRow("rows hidden and filtered out, .xlsx") << "hidden.xlsx" << five << hidden;
+    QTest::newRow("rows hidden and filtered out, .ods") << "hidden.ods" << five << hidden;
+    QTest::newRow("a department in error")
+        << "errors.xlsx" << five
+        << QStringLiteral("C3 格显示的是出错的公式（#N/A 这样的），会照原样显示：请在电子表格里改正");
+    QTest::newRow("a staff number in error")
+        << "error-number.xlsx" << QStringList{}
+        << QStringLiteral("第 3 行：A3 格显示的是出错的公式“#REF!”，不是工号：请在电子表格里改正这一格再试");
+    QTest::newRow("departments by formulas saved without values")
+        << "formulas.xlsx" << five
+        << QStringLiteral("C2、C3、C4、C5、C6 格是公式，文件里没有存算出的值，读成了空的");
+    QTest::newRow("staff numbers by formulas saved without values")
+        << "formula-numbers.xlsx" << QStringList{}
+        << QStringLiteral(
+               "第 2 行：A2 格是公式，文件里没有存它算出的工号：请在 Excel 或 WPS 里打开这个文件，"
+               "保存一次再试");
+    QTest::newRow("a department merged over three, under a merged title")
+        << "merged.xlsx" << five
+        << QStringLiteral("C4:C6 是合并的单元格，只有第一行有内容，其余几行的这一格是空的");
+}
+
+void TestEventFile::layoutsHrSends() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, firstAndLast);
+    QFETCH(QString, said);
+    const auto read = readStaff(file, resource(QStringLiteral("hr/") + file), {});
+    if (firstAndLast.isEmpty()) {
+        QVERIFY(std::holds_alternative<draw::EventFileError>(read));
+        QVERIFY2(fault(read).contains(said), qPrintable(fault(read)));
+        return;
+    }
+    QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
+    const draw::Event& event = std::get<draw::Event>(read);
+    const QStringList numbers = event.participants.numbers();
+    QCOMPARE((QStringList{numbers.constFirst(), numbers.constLast()}), firstAndLast);
+    const QString warnings = event.warnings.join(u'\n');
+    if (said.isEmpty())
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+    else
+        QVERIFY2(warnings.contains(said) && event.warnings.size() == 1, qPrintable(warnings));
+    if (file.startsWith(u"linebreaks"))
+        QCOMPARE(event.otherCellsOf(u"0345"), (QStringList{"研发部", "素食\n坐第一排"}));
+}
+
 void TestEventFile::badSpreadsheets_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("sheet");
@@ -504,6 +571,11 @@ void TestEventFile::badSpreadsheets_data() {
     for (qsizetype i = sheetData; i < sheetData + 64; ++i) spoilt[i] = char(spoilt[i] ^ 0x5A);
     QTest::newRow("damaged inside") << spoilt << QStringLiteral("名单")
                                     << QStringLiteral("表格文件已损坏，读不了：") + saveAsCsv;
+    QByteArray wrongSum = xlsx;  // the sheet's checksum in the directory, one bit off
+    const qsizetype entry = wrongSum.lastIndexOf("xl/worksheets/sheet2.xml") - 46;
+    wrongSum[entry + 16] = char(wrongSum[entry + 16] ^ 1);
+    QTest::newRow("a checksum that does not match")
+        << wrongSum << QStringLiteral("名单") << QStringLiteral("表格文件已损坏，读不了：") + saveAsCsv;
     QTest::newRow("a sheet named for a text file") << QByteArray("0012,王芳\n") << QStringLiteral("名单")
                                                    << QStringLiteral("参与者文件不是电子表格，用不着“sheet”");
 }
@@ -530,7 +602,7 @@ void TestEventFile::probableMistakes_data() {
         << QByteArray("工号,姓名\r\n0012,王芳\r\n621,李强\r\n0345,张伟\r\n7,赵六\r\n1234,钱七\r\n")
         << QStringList{"0012", "621", "0345", "7", "1234"}
         << QStringList{
-               "第 3、5 行的工号比其余的（4 位）短，开头的 0 可能在电子表格里丢了："
+               "第 3、5 行的工号不足 4 位，开头的 0 可能在电子表格里丢了："
                "请把工号一列设为“文本”，补上 0 后重新导出；"
                "或在活动文件里写上 number_width = 4，程序会在前面补 0"};
     QTest::newRow("numbers of every length, as some places give them")
@@ -539,7 +611,7 @@ void TestEventFile::probableMistakes_data() {
         << QByteArray("0012,王芳\nA12,李强\n0345,张伟\n012,赵六\na12,钱七\n")
         << QStringList{"0012", "A12", "0345", "012", "a12"}
         << QStringList{
-               "第 4 行的工号比其余的（4 位）短，开头的 0 可能在电子表格里丢了："
+               "第 4 行的工号不足 4 位，开头的 0 可能在电子表格里丢了："
                "请把工号一列设为“文本”，补上 0 后重新导出；"
                "或在活动文件里写上 number_width = 4，程序会在前面补 0",
                "工号“0012”（第 1 行）和“012”（第 4 行）只差开头的 0 或大小写，可能是同一个人",
@@ -1129,7 +1201,7 @@ void TestEventFile::longFilesReadInParts_data() {
         true);
     row("full-width digits and a short number deep in",
         {{31000, "０９０９９９,某甲,销售"}, {39000, "99999,某乙,销售"}},
-        "要先确认的地方：第 31000 行的工号用了全角字符，已按半角读取；第 39000 行的工号比其余的（6 位）短，"
+        "要先确认的地方：第 31000 行的工号用了全角字符，已按半角读取；第 39000 行的工号不足 6 位，"
         "开头的 0 可能在电子表格里丢了：请把工号一列设为“文本”，补上 0 后重新导出；"
         "或在活动文件里写上 number_width = 6，程序会在前面补 0");
 }
@@ -1170,6 +1242,26 @@ void TestEventFile::longFilesReadInParts() {
     QCOMPARE(event.otherColumns, QStringList{QStringLiteral("部门")});
     for (const int at : {0, 7000, 23456, kLines - 2})
         QCOMPARE(event.participants.find(expected.number(at)), at);
+}
+
+void TestEventFile::longRowsFoundByPlace() {
+    // Rows with a long remark, read in parts of a few hundred each: every participant's cells are found by
+    // place, through blocks of places that span several parts.
+    QByteArray csv = "工号,姓名,备注\r\n";
+    const QByteArray remark = QByteArray("很长的备注").repeated(40);
+    for (int i = 0; i < 6000; ++i)
+        csv += QByteArray::number(i).rightJustified(5, '0') + ",职工" + QByteArray::number(i) + "," + remark +
+               QByteArray::number(i) + "\r\n";
+    const auto read = readCsv(csv);
+    QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
+    const draw::Participants& participants = std::get<draw::Event>(read).participants;
+    QCOMPARE(participants.size(), 6000);
+    for (int i = 0; i < 6000; ++i) {
+        if (participants.number(i) != QString::number(i).rightJustified(5, u'0') ||
+            participants.name(i) != QStringLiteral("职工%1").arg(i) ||
+            !participants.otherCell(i, 0).startsWith(u"很长的备注"))
+            QFAIL(qPrintable(QStringLiteral("place %1").arg(i)));
+    }
 }
 
 void TestEventFile::tooManyParticipants_data() {

@@ -1,12 +1,12 @@
 // Saving, clearing and leaving, driven through the window's buttons with scripted dialogs.
 
-#include "draw/spreadsheet.h"
 #include "faultyfilesystem.h"
 #include "modal.h"
 #include "platform/ziparchive.h"
 #include "rigs.h"
 #include "scripteddialogs.h"
 #include "session/winnerlistcommands.h"
+#include "stafflist/spreadsheet.h"
 #include "ui/mainwindow.h"
 
 #include <QDir>
@@ -71,6 +71,7 @@ private slots:
     void resultsTables();
     void oneRunSavesEveryFormat();
     void deeplyNestedCellsAreRead();
+    void sharedStringsBeyondAnyList();
     void clearing_data();
     void clearing();
     void leaving_data();
@@ -213,7 +214,7 @@ void TestRecords::resultsTables() {
     event.participants = draw::Participants::withOtherCells(1);
     event.participants.append(u"0012", u"叶英", {u"财务部"});
     event.participants.append(u"0345", u"Li, \"Qiang\"", {u"研发部"});
-    event.participants.append(u"A017", u"=1+1");
+    event.participants.append(u"A017", u"=1+1", {u"@SUM(A1)"});
     event.participants.append(u"0999");
     event.otherColumns = QStringList{"部门"};
     SessionRig<platform::DiskFileSystem> rig(1, event);
@@ -240,23 +241,29 @@ void TestRecords::resultsTables() {
                             "1,纪念奖,0012,叶英,财务部,2026-12-18 19:30:05,已从屏幕上清空\r\n"
                             "2,纪念奖,0345,\"Li, \"\"Qiang\"\"\",研发部,2026-12-18 "
                             "19:31:06,未到场（19:31:35）；已从屏幕上清空\r\n"
-                            "3,一等奖,A017,'=1+1,,2026-12-18 20:30:05,\r\n")
+                            "3,一等奖,A017,'=1+1,'@SUM(A1),2026-12-18 20:30:05,\r\n")
                  .toUtf8());
 
     // The workbook, read back as a spreadsheet reads it (LibreOffice reads the same cells).
     rig.session.commands().saveFileName.clear();
     QVERIFY(rig.session.save());
-    const auto sheet = draw::readSpreadsheet(readAll(dir.filePath(QStringLiteral("结果.xlsx"))), {}, 100);
-    QVERIFY(std::holds_alternative<draw::Sheet>(sheet));
-    QCOMPARE(std::get<draw::Sheet>(sheet).name, QStringLiteral("获奖名单"));
-    QCOMPARE(std::get<draw::Sheet>(sheet).rows,
-             (QList<draw::SheetRow>{
-                 {1, {"序号", "奖项", "工号", "姓名", "部门", "抽出时间", "备注"}},
-                 {2, {"1", "纪念奖", "0012", "叶英", "财务部", "2026-12-18 19:30:05", "已从屏幕上清空"}},
+    const auto sheet =
+        stafflist::readSpreadsheet(readAll(dir.filePath(QStringLiteral("结果.xlsx"))), {}, 100);
+    QVERIFY(std::holds_alternative<stafflist::Sheet>(sheet));
+    QCOMPARE(std::get<stafflist::Sheet>(sheet).name, QStringLiteral("获奖名单"));
+    QCOMPARE(std::get<stafflist::Sheet>(sheet).rows,
+             (QList<stafflist::SheetRow>{
+                 {1, {"序号", "奖项", "工号", "姓名", "部门", "抽出时间", "备注"}, false, {}},
+                 {2,
+                  {"1", "纪念奖", "0012", "叶英", "财务部", "2026-12-18 19:30:05", "已从屏幕上清空"},
+                  false,
+                  {}},
                  {3,
                   {"2", "纪念奖", "0345", "Li, \"Qiang\"", "研发部", "2026-12-18 19:31:06",
-                   "未到场（19:31:35）；已从屏幕上清空"}},
-                 {4, {"3", "一等奖", "A017", "=1+1", "", "2026-12-18 20:30:05", ""}}}));
+                   "未到场（19:31:35）；已从屏幕上清空"},
+                  false,
+                  {}},
+                 {4, {"3", "一等奖", "A017", "=1+1", "@SUM(A1)", "2026-12-18 20:30:05", ""}, false, {}}}));
 
     // A staff list with a 序号 of its own: kept, under a name that does not clash with the table's.
     event.otherColumns = QStringList{"序号", "部门"};
@@ -437,9 +444,34 @@ void TestRecords::deeplyNestedCellsAreRead() {
          {QStringLiteral("xl/worksheets/sheet1.xml"),
           "<worksheet " + main + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + runs +
               "</is></c></row></sheetData></worksheet>"}});
-    const auto read = draw::readSpreadsheet(book, {}, 10);
-    QVERIFY(std::holds_alternative<draw::Sheet>(read));
-    QCOMPARE(std::get<draw::Sheet>(read).rows, (QList<draw::SheetRow>{{1, {"0012"}}}));
+    const auto read = stafflist::readSpreadsheet(book, {}, 10);
+    QVERIFY(std::holds_alternative<stafflist::Sheet>(read));
+    QCOMPARE(std::get<stafflist::Sheet>(read).rows, (QList<stafflist::SheetRow>{{1, {"0012"}, false, {}}}));
+}
+
+void TestRecords::sharedStringsBeyondAnyList() {
+    // Nine million empty shared strings pack into a few hundred kilobytes: refused once past what any staff
+    // list needs, not kept.
+    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const QByteArray book = platform::ZipArchive::write(
+        {{QStringLiteral("xl/workbook.xml"),
+          "<workbook " + main +
+              " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+              "<sheets><sheet name=\"名单\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+         {QStringLiteral("xl/_rels/workbook.xml.rels"),
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\"/>"
+          "</Relationships>"},
+         {QStringLiteral("xl/sharedStrings.xml"),
+          "<sst " + main + ">" + QByteArray("<si/>").repeated(9000000) + "</sst>"},
+         {QStringLiteral("xl/worksheets/sheet1.xml"),
+          "<worksheet " + main +
+              "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>"}});
+    const auto read = stafflist::readSpreadsheet(book, {}, 10);
+    QVERIFY(std::holds_alternative<QString>(read));
+    QCOMPARE(std::get<QString>(read),
+             QStringLiteral("表格里的文字条目太多，读不了：请在电子表格里把它另存为“CSV UTF-8”再试"));
 }
 
 void TestRecords::realDialogsSaveANameWithQuotes() {

@@ -139,6 +139,31 @@ def text_of(data: bytes) -> str:
         return data.decode("gb18030")
 
 
+def csv_records(text: str) -> list[str]:
+    """The records of CSV text, as the program splits them: at line breaks outside quotes (a cell of several
+    lines is quoted); a quote opens a quoted field only at the field's start."""
+    records, start, quoted, field_start, i = [], 0, False, True, 0
+    while i < len(text):
+        ch = text[i]
+        if quoted:
+            if ch == '"' and text[i + 1:i + 2] == '"':
+                i += 1
+            elif ch == '"':
+                quoted = False
+        elif ch == "\n":
+            records.append(text[start:i])
+            start, field_start = i + 1, True
+        elif ch in ",\t":
+            field_start = True
+        elif ch == '"' and field_start:
+            quoted, field_start = True, False
+        elif ch != " ":
+            field_start = False
+        i += 1
+    records.append(text[start:])
+    return records
+
+
 def participant_rows(data: bytes) -> list[list[str]]:
     """The rows of a participants file of text, as the program reads it."""
     text = text_of(data)
@@ -148,7 +173,7 @@ def participant_rows(data: bytes) -> list[list[str]]:
         if any(ord(ch) > 0x7F for ch in text) and not any("\u2e80" <= ch <= "\u9fff" for ch in text):
             text = data.decode("gb18030")
     rows = []
-    for line in text.split("\n"):
+    for line in csv_records(text):
         line = line.rstrip("\r")
         if not line.strip():
             continue

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "stafflist/participants.h"
+
 #include <QByteArray>
 #include <QColor>
-#include "participants.h"
 
 #include <QHash>
 #include <QImage>
@@ -11,6 +12,8 @@
 #include <QStringList>
 
 namespace draw {
+
+using stafflist::Participants;
 
 // One prize of the event: drawn count times in a row, perStop winners at a stop, shown on the prize label in
 // its colour.

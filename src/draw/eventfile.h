@@ -1,6 +1,7 @@
 #pragma once
 
 #include "event.h"
+#include "stafflist/stafflist.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,8 +23,8 @@ struct EventFileError {
 };
 
 // The limits of what the window can show.
-inline constexpr int kMaxNumberLength = 12;      // a staff number, in digits and Latin letters
-inline constexpr int kMaxNameLength = 16;        // a participant's name
+using stafflist::kMaxNameLength;
+using stafflist::kMaxNumberLength;
 inline constexpr int kMaxPrizeNameLength = 6;    // a prize's name, on the prize label in two lines
 inline constexpr int kMaxPrizes = 8;             // lines of the prize notes
 inline constexpr int kMaxPerStop = 20;           // winners of one stop, as many as the number's area shows
@@ -33,8 +34,7 @@ inline constexpr qint64 kMaxLogoBytes = 16 * 1024 * 1024;
 inline constexpr int kMaxLogoSide = 4096;
 inline constexpr qint64 kMaxEventFileBytes = 1024 * 1024;
 inline constexpr qint64 kMaxEventFileLineBytes = 4096;
-inline constexpr qint64 kMaxParticipantsFileBytes = 64 * 1024 * 1024;
-inline constexpr int kMaxParticipants = 1000000;
+using stafflist::kMaxParticipants;
 
 // Reads an event from a TOML event file, with its participants inline or in a participants file beside it.
 // Nothing half-read: an event that is whole, or the first fault found.
@@ -43,16 +43,8 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path);
 // The organiser's picture: a PNG or JPEG of sensible size.
 std::variant<QImage, EventFileError> readLogoFile(const QString& path);
 
-// The fields of one line of CSV (or of tab-separated text), unquoted as spreadsheets quote them and trimmed;
-// nothing where a quote is left open.
-std::optional<QStringList> csvFields(const QString& line, QChar separator = QLatin1Char(','));
-
-// Reads a participants file: one participant a line, a staff number and optionally a name, separated by a
-// comma or a tab, quoted as spreadsheets quote; UTF-8 (with or without a byte-order mark) or GBK. Or a
-// spreadsheet (.xlsx, .ods), a row a participant, from the named sheet or the first. A first line that
-// names the columns (工号 or 编号 or number, 姓名 or name, and any others, which are left alone) picks them;
-// without one the staff number is first and the name second. Staff numbers shorter than numberWidth get
-// leading zeros.
+// An event's participants from a participants file (stafflist::readStaffList), with what the reading found
+// for the operator. Staff numbers shorter than numberWidth get leading zeros.
 std::variant<Event, EventFileError> readParticipants(const QString& path, Event event, int numberWidth = 0,
                                                      const QString& sheet = {});
 

@@ -42,31 +42,6 @@ quint32 crcOf(const QByteArray& bytes) {
         crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
 }
 
-// Raw deflate, as zip stores it, of at most limit bytes unpacked.
-std::variant<QByteArray, ZipArchive::Fault> inflated(const char* packed, qint64 size, qint64 limit) {
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return ZipArchive::Fault::Damaged;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed));
-    stream.avail_in = uInt(size);
-    QByteArray out;
-    int result = Z_OK;
-    while (result == Z_OK) {
-        if (out.size() > limit) break;
-        const qint64 done = out.size();
-        const qint64 room = std::min<qint64>(std::max<qint64>(done, 64 * 1024), limit + 1 - done);
-        out.resize(done + room);
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + done);
-        stream.avail_out = uInt(room);
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.resize(done + room - stream.avail_out);
-        if (result == Z_BUF_ERROR && stream.avail_out > 0) break;  // the packed data ended early
-    }
-    inflateEnd(&stream);
-    if (out.size() > limit) return ZipArchive::Fault::TooLarge;
-    if (result != Z_STREAM_END) return ZipArchive::Fault::Damaged;
-    return out;
-}
-
 QByteArray deflated(const QByteArray& bytes) {
     z_stream stream{};
     deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
@@ -114,7 +89,8 @@ std::optional<ZipArchive> ZipArchive::read(QByteArray bytes) {
     return archive;
 }
 
-std::variant<QByteArray, ZipArchive::Fault> ZipArchive::entry(const QString& name, qint64 limit) const {
+std::variant<std::unique_ptr<ZipArchive::Reader>, ZipArchive::Fault> ZipArchive::open(const QString& name,
+                                                                                      qint64 limit) const {
     const auto found = m_entries.constFind(name);
     if (found == m_entries.constEnd()) return Fault::Missing;
     const Entry& entry = *found;
@@ -123,17 +99,83 @@ std::variant<QByteArray, ZipArchive::Fault> ZipArchive::entry(const QString& nam
     if (u32(m_bytes, header) != kLocalHeader) return Fault::Damaged;
     const qint64 data = header + kLocalHeaderSize + u16(m_bytes, header + 26) + u16(m_bytes, header + 28);
     if (data + entry.packedSize > m_bytes.size()) return Fault::Damaged;
+    if (entry.method != kStored && entry.method != kDeflated) return Fault::Damaged;
+    auto reader = std::make_unique<Reader>(m_bytes, data, entry, limit);
+    if (!reader->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return Fault::Damaged;
+    return reader;
+}
 
-    std::variant<QByteArray, Fault> contents = Fault::Damaged;
-    if (entry.method == kStored) {
-        if (entry.packedSize > limit) return Fault::TooLarge;
-        contents = m_bytes.mid(data, entry.packedSize);
-    } else if (entry.method == kDeflated) {
-        contents = inflated(m_bytes.constData() + data, entry.packedSize, limit);
-    }
-    if (const auto* bytes = std::get_if<QByteArray>(&contents); bytes && crcOf(*bytes) != entry.crc)
-        return Fault::Damaged;
+std::variant<QByteArray, ZipArchive::Fault> ZipArchive::entry(const QString& name, qint64 limit) const {
+    auto opened = open(name, limit);
+    if (const auto* fault = std::get_if<Fault>(&opened)) return *fault;
+    Reader& reader = *std::get<std::unique_ptr<Reader>>(opened);
+    QByteArray contents;
+    char piece[64 * 1024];
+    qint64 got = 0;
+    while ((got = reader.read(piece, sizeof piece)) > 0) contents.append(piece, got);
+    if (const auto fault = reader.fault()) return *fault;
     return contents;
+}
+
+struct ZipArchive::Reader::Inflater {
+    z_stream stream{};
+    bool ready = inflateInit2(&stream, -MAX_WBITS) == Z_OK;  // raw deflate, as zip stores it
+    ~Inflater() { inflateEnd(&stream); }
+};
+
+ZipArchive::Reader::Reader(QByteArray archive, qint64 data, const Entry& entry, qint64 limit)
+    : m_archive(std::move(archive)),
+      m_entry(entry),
+      m_limit(limit),
+      m_packedAt(data),
+      m_packedEnd(data + entry.packedSize),
+      m_crc(quint32(crc32(0, nullptr, 0))) {
+    if (entry.method == kDeflated) m_inflater = std::make_unique<Inflater>();
+}
+
+ZipArchive::Reader::~Reader() = default;
+
+qint64 ZipArchive::Reader::failed(Fault fault) {
+    m_fault = fault;
+    return -1;
+}
+
+qint64 ZipArchive::Reader::readData(char* data, qint64 maxSize) {
+    if (m_fault) return -1;
+    if (m_ended || maxSize <= 0) return 0;
+    qint64 produced = 0;
+    if (!m_inflater) {
+        produced = std::min(maxSize, m_packedEnd - m_packedAt);
+        memcpy(data, m_archive.constData() + m_packedAt, size_t(produced));
+        m_packedAt += produced;
+        m_ended = m_packedAt == m_packedEnd;
+    } else {
+        if (!m_inflater->ready) return failed(Fault::Damaged);
+        z_stream& stream = m_inflater->stream;
+        stream.next_out = reinterpret_cast<Bytef*>(data);
+        stream.avail_out = uInt(std::min<qint64>(maxSize, 1 << 30));
+        const uInt room = stream.avail_out;
+        while (stream.avail_out == room) {  // until something comes out, or the end
+            const qint64 packed = std::min<qint64>(m_packedEnd - m_packedAt, 1 << 20);
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_archive.constData() + m_packedAt));
+            stream.avail_in = uInt(packed);
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            m_packedAt += packed - stream.avail_in;
+            if (result == Z_STREAM_END) {
+                m_ended = true;
+                break;
+            }
+            // The packed data ended early, or is no deflate stream.
+            if (result != Z_OK || (stream.avail_out == room && m_packedAt == m_packedEnd))
+                return failed(Fault::Damaged);
+        }
+        produced = room - stream.avail_out;
+    }
+    m_unpacked += produced;
+    if (m_unpacked > m_limit) return failed(Fault::TooLarge);
+    m_crc = quint32(crc32(m_crc, reinterpret_cast<const Bytef*>(data), uInt(produced)));
+    if (m_ended && m_crc != m_entry.crc) return failed(Fault::Damaged);
+    return produced;
 }
 
 QByteArray ZipArchive::write(const QList<std::pair<QString, QByteArray>>& entries) {

@@ -2,9 +2,10 @@
 
 #include "draw/checkable.h"
 #include "draw/eventfile.h"
-#include "draw/spreadsheet.h"
 #include "records/winnerlist.h"
 #include "session.h"
+#include "stafflist/csvreader.h"
+#include "stafflist/spreadsheet.h"
 
 #include <QFile>
 #include <QHash>
@@ -33,10 +34,10 @@ std::optional<QList<QStringList>> rowsOf(const QString& path) {
     const auto keep = [&rows](const QStringList& cells) {
         if (!cells.join(QString()).trimmed().isEmpty()) rows << cells;
     };
-    if (draw::spreadsheetKind(bytes) != draw::SpreadsheetKind::None) {
-        auto sheet = draw::readSpreadsheet(bytes, {}, 10000000);
-        if (!std::holds_alternative<draw::Sheet>(sheet)) return std::nullopt;
-        for (const draw::SheetRow& row : std::get<draw::Sheet>(sheet).rows) keep(row.cells);
+    if (stafflist::spreadsheetKind(bytes) != stafflist::SpreadsheetKind::None) {
+        auto sheet = stafflist::readSpreadsheet(bytes, {}, 10000000);
+        if (!std::holds_alternative<stafflist::Sheet>(sheet)) return std::nullopt;
+        for (const stafflist::SheetRow& row : std::get<stafflist::Sheet>(sheet).rows) keep(row.cells);
         return rows;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -46,9 +47,13 @@ std::optional<QList<QStringList>> rowsOf(const QString& path) {
         text = gbk.decode(bytes);
         if (gbk.hasError()) return std::nullopt;
     }
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        const auto fields = draw::csvFields(line);
+    // Records, not lines: a cell may hold a line break.
+    for (qsizetype at = 0; at <= text.size();) {
+        const stafflist::RecordEnd record = stafflist::csvRecordEnd(text, at);
+        if (record.open) return std::nullopt;
+        QStringView line = QStringView(text).sliced(at, record.end - at);
+        at = record.end + 1;
+        const auto fields = stafflist::csvFields(line.endsWith(u'\r') ? line.chopped(1) : line);
         if (!fields) return std::nullopt;
         keep(*fields);
     }

@@ -24,6 +24,6 @@ status=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --check "$work/zeros.draw.toml" >"$work/out" 2>&1 || status=$?
 [ "$status" -eq 2 ] || { echo "FAIL: status $status for lost zeros"; cat "$work/out"; exit 1; }
 grep -qxF "参与者：4 人，其中 3 人有姓名" "$work/out" && grep -qxF "要先确认的地方：" "$work/out" &&
-    grep -q "第 3 行的工号比其余的（4 位）短" "$work/out" ||
+    grep -q "第 3 行的工号不足 4 位" "$work/out" ||
     { echo "FAIL: the lost zeros were not said:"; cat "$work/out"; exit 1; }
 echo "3 passed, 0 failed: --check says what an event would draw, what is wrong with it, what is to confirm"

@@ -1,6 +1,6 @@
 #include "numberindex.h"
 
-namespace draw {
+namespace stafflist {
 
 void NumberIndex::reserve(qsizetype count) {
     qsizetype wanted = 16;
@@ -19,4 +19,4 @@ void NumberIndex::resize(qsizetype wanted) {
     }
 }
 
-}  // namespace draw
+}  // namespace stafflist

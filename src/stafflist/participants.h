@@ -8,7 +8,7 @@
 #include <QStringView>
 #include <bitset>
 
-namespace draw {
+namespace stafflist {
 
 // The participants of an event in their file's order: each one's staff number, name and other cells (部门
 // and the like), and each found by staff number. The texts are kept end to end in one string, with where
@@ -109,4 +109,4 @@ private:
     NumberIndex m_index;
 };
 
-}  // namespace draw
+}  // namespace stafflist

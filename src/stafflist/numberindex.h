@@ -4,7 +4,7 @@
 #include <QList>
 #include <QStringView>
 
-namespace draw {
+namespace stafflist {
 
 // Where each of a list of texts stands in it, found in constant time: open addressing over places in the
 // list, each beside its text's hash. The list itself keeps the texts; the index is given a way to read the
@@ -73,4 +73,4 @@ private:
     qsizetype m_count = 0;
 };
 
-}  // namespace draw
+}  // namespace stafflist

@@ -1,6 +1,6 @@
 #include "participants.h"
 
-namespace draw {
+namespace stafflist {
 
 Participants::Participants(const QStringList& numbers) {
     qsizetype characters = 0;
@@ -86,4 +86,4 @@ QStringList Participants::numbers() const {
     return numbers;
 }
 
-}  // namespace draw
+}  // namespace stafflist
