@@ -19,6 +19,7 @@
 #include "platform/fontconfiguration.h"
 #include "platform/reseededrandom.h"
 #include "platform/sessionbus.h"
+#include "platform/ziparchive.h"
 #include "records/journal.h"
 #include "ui/fonts.h"
 #include "ui/layout.h"
@@ -992,6 +993,74 @@ int scale(int rounds) {
     return 0;
 }
 
+// The same people as a workbook, as Excel writes one: every text a shared string, the staff numbers as text.
+QString sheetEventOf(const QString& folder, int participants) {
+    const QString event = eventOf(folder, participants);
+    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    QByteArray strings = "<sst " + main + "><si><t>工号</t></si><si><t>姓名</t></si><si><t>职工</t></si>";
+    QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>";
+    for (int i = 0; i < participants; ++i) {
+        const QByteArray row = QByteArray::number(i + 2);
+        strings += "<si><t>" + QByteArray::number(i).rightJustified(6, '0') + "</t></si>";
+        rows += "<row r=\"" + row + "\"><c r=\"A" + row + "\" t=\"s\"><v>" + QByteArray::number(i + 3) +
+                "</v></c><c r=\"B" + row + "\" t=\"s\"><v>2</v></c></row>";
+    }
+    QFile book(folder + QStringLiteral("/staff.xlsx"));
+    book.open(QIODevice::WriteOnly);
+    book.write(platform::ZipArchive::write(
+        {{QStringLiteral("xl/workbook.xml"),
+          "<workbook " + main +
+              " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+              "<sheets><sheet name=\"名单\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+         {QStringLiteral("xl/_rels/workbook.xml.rels"),
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\"/>"
+          "</Relationships>"},
+         {QStringLiteral("xl/sharedStrings.xml"), strings + "</sst>"},
+         {QStringLiteral("xl/worksheets/sheet1.xml"),
+          "<worksheet " + main + "><sheetData>" + rows + "</sheetData></worksheet>"}}));
+    QFile toml(event);
+    QByteArray text = (toml.open(QIODevice::ReadOnly), toml.readAll());
+    toml.close();
+    text.replace("staff.csv", "staff.xlsx");
+    toml.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    toml.write(text);
+    return event;
+}
+
+// Start-up and peak memory with the same people as a workbook and as CSV, side by side.
+int sheets(int rounds) {
+    QTemporaryDir disk(QDir::currentPath() + QStringLiteral("/bench-event-XXXXXX"));
+    const int sizes[] = {100000, 1000000};
+    for (const int size : sizes) {
+        const QString files[] = {eventOf(disk.filePath(QStringLiteral("csv-%1").arg(size)), size),
+                                 sheetEventOf(disk.filePath(QStringLiteral("xlsx-%1").arg(size)), size)};
+        QList<double> time[2], peak[2];
+        for (int round = 0; round < rounds; ++round) {
+            for (int which = 0; which < 2; ++which) {
+                const ChildRun run = runChild(QStringLiteral("startup-event"), {}, files[which]);
+                for (int line = 0; line < run.lines.size(); ++line) {
+                    if (run.lines[line] == "exposed") time[which] << run.at[line];
+                    if (run.lines[line].startsWith("peak ")) peak[which] << run.lines[line].mid(5).toDouble();
+                }
+            }
+        }
+        const double t = median(time[1]) / median(time[0]), m = median(peak[1]) / median(peak[0]);
+        std::printf("%d participants as .xlsx and as CSV, median of %d:\n", size, rounds);
+        std::printf(
+            "  to the first frame %.0f ms against %.0f ms, ratio %.2f; peak %.0f MB against %.0f MB, ratio "
+            "%.2f\n",
+            median(time[1]), median(time[0]), t, median(peak[1]) / 1024, median(peak[0]) / 1024, m);
+        if (size == 100000)
+            std::printf("  (goal: each <= 3: %s)\n", verdict(t <= 3 && m <= 3));
+        else
+            std::printf("  (goal: .xlsx <= 2 s and <= 300 MB: %s)\n",
+                        verdict(median(time[1]) <= 2000 && median(peak[1]) / 1024 <= 300));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -1008,6 +1077,10 @@ int main(int argc, char* argv[]) {
     if (args.value(0) == QLatin1String("scale")) {
         QApplication app(argc, argv);
         return scale(args.value(1, QStringLiteral("3")).toInt());
+    }
+    if (args.value(0) == QLatin1String("sheets")) {
+        QApplication app(argc, argv);
+        return sheets(args.value(1, QStringLiteral("3")).toInt());
     }
     if (args.value(0) == QLatin1String("participants")) {
         QApplication app(argc, argv);
@@ -1036,8 +1109,10 @@ int main(int argc, char* argv[]) {
     if (args.value(0) == QLatin1String("roll"))
         return roll(args.value(1), args.value(2, QStringLiteral("3")).toInt(),
                     args.value(3) == QLatin1String("full"));
-    std::fprintf(stderr,
-                 "usage: bench-prize-draw startup [rounds] | roll <X server pid> [rounds] | stop [events] | "
-                 "stop-x [stops] | resume [rounds] | participants [rounds] | scale [rounds] | pick\n");
+    std::fprintf(
+        stderr,
+        "usage: bench-prize-draw startup [rounds] | roll <X server pid> [rounds] | stop [events] | "
+        "stop-x [stops] | resume [rounds] | participants [rounds] | scale [rounds] | sheets [rounds] | "
+        "pick\n");
     return 2;
 }

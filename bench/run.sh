@@ -25,6 +25,7 @@ build/default/bench/bench-prize-draw participants 7
 build/default/bench/bench-prize-draw pick
 
 build/default/bench/bench-prize-draw scale 3
+build/default/bench/bench-prize-draw sheets 3
 
 # Full screen on a projector and at 4K, each on an X server of that size, under a window manager (openbox),
 # where full screen is what a desktop makes of it; the benchmark fails where it does not cover the screen.

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Mutated event files and participants files (text and spreadsheets) through `prize-draw --check`: every one ends with status 0 or
-2 within seconds, and no sanitizer speaks. Usage: check_fuzz.py PROGRAM EXAMPLES_DIR CASES [SEED]
+2 within seconds, and no sanitizer speaks. Then spreadsheets made as an attacker would (nesting, wide rows,
+shared strings by the million, claimed sizes, repeated rows): each ends so too, within 300 MB.
+Usage: check_fuzz.py PROGRAM EXAMPLES_DIR CASES [SEED]
 
 A case that fails is kept in a folder of its own, named in the output, with the command that repeats it."""
 
@@ -96,6 +98,88 @@ def seeds(examples: str):
     return [event, inline], [staff, gbk, header], sheets
 
 
+MAIN = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+
+
+def workbook(sheet: str, strings: str | None = None) -> bytes:
+    """An .xlsx of one sheet (its sheetData's rows) and the shared strings given."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as book:
+        book.writestr("xl/workbook.xml", f'<workbook {MAIN} xmlns:r="http://schemas.openxmlformats.org/'
+                      'officeDocument/2006/relationships"><sheets><sheet name="名单" sheetId="1" r:id="rId1"/>'
+                      "</sheets></workbook>")
+        book.writestr("xl/_rels/workbook.xml.rels",
+                      '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                      '<Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="http://schemas.'
+                      'openxmlformats.org/officeDocument/2006/relationships/worksheet"/></Relationships>')
+        if strings is not None:
+            book.writestr("xl/sharedStrings.xml", f"<sst {MAIN}>{strings}</sst>")
+        book.writestr("xl/worksheets/sheet1.xml", f"<worksheet {MAIN}>{sheet}</worksheet>")
+    return out.getvalue()
+
+
+def ods(table: str) -> bytes:
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as book:
+        book.writestr("mimetype", "application/vnd.oasis.opendocument.spreadsheet")
+        book.writestr("content.xml", '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:'
+                      'xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+                      'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body>'
+                      f'<office:spreadsheet><table:table table:name="名单">{table}</table:table>'
+                      "</office:spreadsheet></office:body></office:document-content>")
+    return out.getvalue()
+
+
+def hostile_sheets() -> list[tuple[str, bytes]]:
+    cell = '<c r="A{0}" t="inlineStr"><is><t>{0:06d}</t></is></c>'
+    return [
+        ("an inline string nested 60,000 deep", workbook(
+            '<sheetData><row r="1"><c r="A1" t="inlineStr"><is>' + "<r>" * 60000 + "<t>0012</t>" +
+            "</r>" * 60000 + "</is></c></row></sheetData>")),
+        ("300,000 rows, each with a cell in column IV", workbook(
+            "<sheetData>" + "".join(f'<row r="{n}">{cell.format(n)}<c r="IV{n}" t="inlineStr"><is><t>x</t>'
+                                    "</is></c></row>" for n in range(1, 300001)) + "</sheetData>")),
+        ("60 million empty shared strings", workbook(
+            '<sheetData><row r="1"><c r="A1" t="s"><v>0</v></c></row></sheetData>', "<si/>" * 60_000_000)),
+        ("a million shared strings, each a participant", workbook(
+            "<sheetData>" + "".join(f'<row r="{n}"><c r="A{n}" t="s"><v>{n - 1}</v></c></row>'
+                                    for n in range(1, 1_000_001)) + "</sheetData>",
+            "".join(f"<si><t>{n:07d}</t></si>" for n in range(1_000_000)))),
+        ("a claimed size of a whole sheet, rows far apart", workbook(
+            '<dimension ref="A1:XFD1048576"/><sheetData>' + cell.format(1).join(['<row r="1">', "</row>"]) +
+            cell.format(1048576).join(['<row r="1048576">', "</row>"]) + "</sheetData>")),
+        ("a row of text repeated a billion times, a cell 16,384 times", ods(
+            '<table:table-row table:number-rows-repeated="1000000000"><table:table-cell '
+            'table:number-columns-repeated="16384"><text:p>0012</text:p></table:table-cell></table:table-row>')),
+    ]
+
+
+def run_hostile(program: str, name: str, sheet: bytes) -> str | None:
+    """One spreadsheet through --check: status 0 or 2 within 10 s, and at most 300 MB at its peak."""
+    folder = tempfile.mkdtemp(prefix="prize-draw-fuzz-")
+    with open(os.path.join(folder, "event.draw.toml"), "wb") as f:
+        f.write(b'organisation = "X"\nparticipants = "staff.xlsx"\n[[prizes]]\nname = "A"\ncount = 1\n')
+    with open(os.path.join(folder, "staff.xlsx"), "wb") as f:
+        f.write(sheet)
+    command = [program, "--check", os.path.join(folder, "event.draw.toml")]
+    # Measured from a small interpreter of its own: a child forked from this one, which holds every sheet,
+    # would count this one's memory as its own.
+    measure = ("import resource, subprocess, sys\n"
+               "try:\n    status = subprocess.run(sys.argv[1:], capture_output=True, timeout=10).returncode\n"
+               "except subprocess.TimeoutExpired:\n    status = 'no answer within 10 s'\n"
+               "print(status, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
+    said = subprocess.run([sys.executable, "-c", measure] + command, capture_output=True, text=True).stdout.split()
+    status, peak = said[0] if said else "none", int(said[-1]) / 1024 if said else 0  # MB
+    if status not in ("0", "2"):
+        fault = f"status {status}"
+    elif peak > 300:
+        fault = f"a peak of {peak:.0f} MB"
+    else:
+        shutil.rmtree(folder)
+        return None
+    return f"{name}: {fault}; the files are in {folder}: {' '.join(command)}"
+
+
 def run_case(program: str, case: int, seed: int, events, lists, sheets) -> tuple[int, str | None]:
     rng = random.Random(seed * 1_000_003 + case)
     event = rng.choice(events)
@@ -136,13 +220,17 @@ def main() -> int:
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
         results = list(pool.map(lambda c: run_case(program, c, seed, events, lists, sheets), range(cases)))
     faults = [fault for _, fault in results if fault]
+    hostile = hostile_sheets()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:  # peaks measured, not crowded
+        faults += [f for f in pool.map(lambda each: run_hostile(program, *each), hostile) if f]
     for fault in faults:
         print("FAIL:", fault)
     if faults:
         return 1
     drawable = sum(1 for status, _ in results if status == 0)
     print(f"{cases} passed, 0 failed: mutated event and participants files, each status 0 or 2 "
-          f"({drawable} could be drawn, {cases - drawable} were refused), no sanitizer spoke")
+          f"({drawable} could be drawn, {cases - drawable} were refused), no sanitizer spoke; "
+          f"{len(hostile)} hostile spreadsheets, each ended within 10 s and 300 MB")
     return 0
 
 
