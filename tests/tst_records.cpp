@@ -71,6 +71,7 @@ private slots:
     void resultsTables();
     void oneRunSavesEveryFormat();
     void deeplyNestedCellsAreRead();
+    void sheetXmlAsWritersWriteIt();
     void sharedStringsBeyondAnyList();
     void clearing_data();
     void clearing();
@@ -425,50 +426,91 @@ void TestRecords::oneRunSavesEveryFormat() {
     QVERIFY(readAll(files.at(2)) != text);
 }
 
+// A workbook of one sheet, 名单, of these rows (its sheetData's XML), with these shared strings.
+QByteArray workbookOf(const QByteArray& rows, const QByteArray& sharedStrings = {}) {
+    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    QList<std::pair<QString, QByteArray>> parts{
+        {QStringLiteral("xl/workbook.xml"),
+         "<workbook " + main +
+             " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+             "<sheets><sheet name=\"名单\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\"/>"
+         "</Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet " + main +
+             "><sheetData>" + rows + "</sheetData></worksheet>"}};
+    if (!sharedStrings.isEmpty())
+        parts << std::pair(QStringLiteral("xl/sharedStrings.xml"),
+                           "<sst " + main + ">" + sharedStrings + "</sst>");
+    return platform::ZipArchive::write(parts);
+}
+
+QList<QStringList> cellsOf(const std::variant<stafflist::Sheet, QString>& read) {
+    QList<QStringList> cells;
+    if (const auto* sheet = std::get_if<stafflist::Sheet>(&read))
+        for (const stafflist::SheetRow& row : sheet->rows) cells << row.cells;
+    return cells;
+}
+
 void TestRecords::deeplyNestedCellsAreRead() {
     // A cell of 60,000 rich-text runs one inside the other (a workbook of a few kilobytes): read as its
     // text, without recursion, where recursing overflowed the stack.
-    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
     const QByteArray runs =
         QByteArray("<r>").repeated(60000) + "<t>0012</t>" + QByteArray("</r>").repeated(60000);
-    const QByteArray book = platform::ZipArchive::write(
-        {{QStringLiteral("xl/workbook.xml"),
-          "<workbook " + main +
-              " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-              "<sheets><sheet name=\"名单\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-         {QStringLiteral("xl/_rels/workbook.xml.rels"),
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" "
-          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\"/>"
-          "</Relationships>"},
-         {QStringLiteral("xl/worksheets/sheet1.xml"),
-          "<worksheet " + main + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + runs +
-              "</is></c></row></sheetData></worksheet>"}});
-    const auto read = stafflist::readSpreadsheet(book, {}, 10);
+    const auto read = stafflist::readSpreadsheet(
+        workbookOf("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + runs + "</is></c></row>"), {}, 10);
     QVERIFY(std::holds_alternative<stafflist::Sheet>(read));
     QCOMPARE(std::get<stafflist::Sheet>(read).rows, (QList<stafflist::SheetRow>{{1, {"0012"}, false, {}}}));
+}
+
+void TestRecords::sheetXmlAsWritersWriteIt() {
+    // What the XML of a sheet may hold, as Excel, WPS, LibreOffice and the libraries write it: prefixes,
+    // entities and character references, CDATA, comments, quotes of either kind and '>' inside them, phonetic
+    // guides that are not the text; and a sheet long enough that its tags fall across the pieces it is
+    // unpacked in.
+    const QByteArray rows =
+        "<!-- written by hand --><x:row r=\"1\" "
+        "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+        "main\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>0012</x:t></x:is></x:c>"
+        "<x:c r='B1' note='a > b' t='s'><x:v>0</x:v></x:c></x:row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t><![CDATA[0345]]></t></is></c>"
+        "<c r=\"B2\" t=\"s\"><v>1</v></c><c r=\"C2\" t=\"inlineStr\"><is><r><t>李</t></r><r><t>&#24378;</t>"
+        "</r><rPh><t>リ</t></rPh></is></c></row><row r=\"3\"/><row r=\"4\"><c r=\"A4\"><v>7</v></c></row>";
+    const QByteArray strings =
+        "<si><t>王&amp;芳 &lt;&quot;&apos;&gt; &#x1F600;</t></si><si><t xml:space=\"preserve\"> 研发 "
+        "</t></si>";
+    QByteArray many;
+    for (int i = 5; i < 30005; ++i)
+        many += "<row r=\"" + QByteArray::number(i) + "\" spans=\"1:2\"><c r=\"A" + QByteArray::number(i) +
+                "\" t=\"inlineStr\"><is><t>" + QByteArray::number(i) + "</t></is></c></row>";
+    const auto read = stafflist::readSpreadsheet(workbookOf(rows + many, strings), {}, 40000);
+    QVERIFY(std::holds_alternative<stafflist::Sheet>(read));
+    const QList<QStringList> cells = cellsOf(read);
+    QCOMPARE(cells.size(), 3 + 30000);
+    QCOMPARE(cells.at(0), (QStringList{"0012", "王&芳 <\"'> 😀"}));
+    QCOMPARE(cells.at(1), (QStringList{"0345", " 研发 ", "李强"}));
+    QCOMPARE(cells.at(2), QStringList{"7"});
+    for (int i = 0; i < 30000; ++i)
+        if (cells.at(3 + i) != QStringList{QString::number(i + 5)})
+            QFAIL(qPrintable(cells.at(3 + i).join(u',')));
+    // Cut short inside a tag, a text or a comment: damaged, not read as far as it goes.
+    for (const QByteArray& cut :
+         {QByteArray("<row r=\"1\"><c r=\"A1"), QByteArray("<row><c><v>12"), QByteArray("<!-- and then")}) {
+        const auto damaged = stafflist::readSpreadsheet(workbookOf(cut), {}, 10);
+        QVERIFY2(cellsOf(damaged).isEmpty(), qPrintable(cut));
+    }
 }
 
 void TestRecords::sharedStringsBeyondAnyList() {
     // Nine million empty shared strings pack into a few hundred kilobytes: refused once past what any staff
     // list needs, not kept.
-    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
-    const QByteArray book = platform::ZipArchive::write(
-        {{QStringLiteral("xl/workbook.xml"),
-          "<workbook " + main +
-              " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-              "<sheets><sheet name=\"名单\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-         {QStringLiteral("xl/_rels/workbook.xml.rels"),
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" "
-          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\"/>"
-          "</Relationships>"},
-         {QStringLiteral("xl/sharedStrings.xml"),
-          "<sst " + main + ">" + QByteArray("<si/>").repeated(9000000) + "</sst>"},
-         {QStringLiteral("xl/worksheets/sheet1.xml"),
-          "<worksheet " + main +
-              "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>"}});
-    const auto read = stafflist::readSpreadsheet(book, {}, 10);
+    const auto read =
+        stafflist::readSpreadsheet(workbookOf("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>",
+                                              QByteArray("<si/>").repeated(9000000)),
+                                   {}, 10);
     QVERIFY(std::holds_alternative<QString>(read));
     QCOMPARE(std::get<QString>(read),
              QStringLiteral("表格里的文字条目太多，读不了：请在电子表格里把它另存为“CSV UTF-8”再试"));

@@ -1,6 +1,7 @@
 #include "spreadsheet.h"
 
 #include "platform/ziparchive.h"
+#include "xmlscanner.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -57,32 +58,28 @@ std::optional<QString> parsePart(const ZipArchive& zip, const QString& name, Par
     return wrong;
 }
 
+// The same, read by the scanner that reads sheets as fast as a CSV is read.
+template <typename Scan>
+std::optional<QString> scanPart(const ZipArchive& zip, const QString& name, Scan&& scan) {
+    auto opened = zip.open(name, kMaxPartBytes);
+    if (const auto* fault = std::get_if<ZipArchive::Fault>(&opened)) return faultText(*fault);
+    ZipArchive::Reader& reader = *std::get<std::unique_ptr<ZipArchive::Reader>>(opened);
+    XmlScanner xml(&reader);
+    std::optional<QString> wrong = scan(xml);
+    if (const auto fault = reader.fault()) return faultText(*fault);
+    return wrong;
+}
+
 // The 0-based column of a cell reference such as "AB12"; -1 if it has none.
-int columnOf(QStringView reference) {
+int columnOf(QByteArrayView reference) {
     int column = 0;
     int letters = 0;
-    for (QChar c : reference) {
-        if (c < QLatin1Char('A') || c > QLatin1Char('Z')) break;
-        column = column * 26 + (c.unicode() - 'A' + 1);
+    for (const char c : reference) {
+        if (c < 'A' || c > 'Z') break;
+        column = column * 26 + (c - 'A' + 1);
         if (++letters > 3) return -1;
     }
     return letters ? column - 1 : -1;
-}
-
-// The text of the element the reader stands at, its children's included: read without recursion, as a file
-// may nest elements as deep as it likes (Qt's IncludeChildElements recurses, and overflows the stack).
-QString elementText(QXmlStreamReader& xml) {
-    QString text;
-    for (int depth = 1; depth > 0 && !xml.atEnd();) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement)
-            ++depth;
-        else if (token == QXmlStreamReader::EndElement)
-            --depth;
-        else if (token == QXmlStreamReader::Characters)
-            text += xml.text();
-    }
-    return text;
 }
 
 void putCell(QStringList& cells, int column, const QString& text) {
@@ -169,28 +166,29 @@ public:
     // Reads the table of the file, if it has one; what to say where it cannot.
     std::optional<QString> read(const ZipArchive& zip) {
         if (!zip.contains(QStringLiteral("xl/sharedStrings.xml"))) return std::nullopt;
-        return parsePart(
-            zip, QStringLiteral("xl/sharedStrings.xml"),
-            [this](QXmlStreamReader& xml) -> std::optional<QString> {
-                int phonetic = 0;
-                while (!xml.atEnd()) {
-                    const auto token = xml.readNext();
-                    if (token == QXmlStreamReader::StartElement) {
-                        if (xml.name() == QLatin1String("si")) {
-                            if (m_ends.size() == kMaxSharedStrings)
-                                return QStringLiteral("表格里的文字条目太多，读不了：") + kSaveAsCsv;
-                            m_ends << quint32(m_text.size());
-                        } else if (xml.name() == QLatin1String("rPh")) {
-                            ++phonetic;
-                        } else if (xml.name() == QLatin1String("t") && !phonetic && !m_ends.isEmpty()) {
-                            m_text += xml.readElementText();
+        return scanPart(
+            zip, QStringLiteral("xl/sharedStrings.xml"), [this](XmlScanner& xml) -> std::optional<QString> {
+                int phonetic = 0, text = 0;  // inside <rPh>, inside <t>
+                for (auto token = xml.next(); token != XmlScanner::Token::EndOfDocument; token = xml.next()) {
+                    if (token == XmlScanner::Token::Error) return damaged();
+                    if (token == XmlScanner::Token::Text) {
+                        if (text > 0 && phonetic == 0 && !m_ends.isEmpty()) {
+                            m_text += xml.text();
                             m_ends.last() = quint32(m_text.size());
                         }
-                    } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("rPh")) {
-                        --phonetic;
+                        continue;
+                    }
+                    const int step = token == XmlScanner::Token::Start ? 1 : -1;
+                    if (xml.name() == "si" && step > 0) {
+                        if (m_ends.size() == kMaxSharedStrings)
+                            return QStringLiteral("表格里的文字条目太多，读不了：") + kSaveAsCsv;
+                        m_ends << quint32(m_text.size());
+                    } else if (xml.name() == "rPh") {
+                        phonetic = std::max(0, phonetic + step);
+                    } else if (xml.name() == "t") {
+                        text = std::max(0, text + step);
                     }
                 }
-                if (xml.hasError()) return damaged();
                 return std::nullopt;
             });
     }
@@ -276,78 +274,96 @@ std::optional<QString> xlsxRows(const ZipArchive& zip, const QString& sheetPart,
     SharedStrings shared;
     if (auto wrong = shared.read(zip)) return wrong;
     const QList<int> formats = cellFormats(zip);
-    return parsePart(zip, sheetPart, [&](QXmlStreamReader& xml) -> std::optional<QString> {
+    return scanPart(zip, sheetPart, [&](XmlScanner& xml) -> std::optional<QString> {
         SheetRow row;
         int lastRow = 0;
-        while (!xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("row")) {
+        // The cell being read: its column (-1 outside one), type and style, and what its elements hold.
+        int column = -1, style = 0;
+        enum class Type { Number, Shared, Inline, Boolean, Text } type = Type::Number;
+        QString value, inlineText;
+        bool formula = false, inValue = false;
+        int inInline = 0, inText = 0, phonetic = 0;
+        for (auto token = xml.next(); token != XmlScanner::Token::EndOfDocument; token = xml.next()) {
+            if (token == XmlScanner::Token::Error) return damaged();
+            if (token == XmlScanner::Token::Text) {
+                if (column < 0) continue;
+                if (inValue)
+                    value += xml.text();
+                else if (inInline > 0 && inText > 0 && phonetic == 0)
+                    inlineText += xml.text();
+                continue;
+            }
+            const QByteArrayView name = xml.name();
+            if (token == XmlScanner::Token::Start) {
+                if (name == "row") {
+                    const int number = xml.rawAttribute("r").toInt();
+                    row.row = number > 0 ? number : lastRow + 1;
+                    const QByteArrayView hidden = xml.rawAttribute("hidden");
+                    row.hidden = hidden == "1" || hidden == "true";
+                } else if (name == "c") {
+                    column = columnOf(xml.rawAttribute("r"));
+                    if (column < 0) column = int(row.cells.size());
+                    if (column >= kMaxColumns) column = kMaxColumns;  // read, and left out
+                    const QByteArrayView t = xml.rawAttribute("t");
+                    type = t == "s"                 ? Type::Shared
+                           : t == "inlineStr"       ? Type::Inline
+                           : t == "b"               ? Type::Boolean
+                           : t == "str" || t == "e" ? Type::Text
+                                                    : Type::Number;
+                    style = xml.rawAttribute("s").toInt();
+                    value.clear();
+                    inlineText.clear();
+                    formula = false;
+                } else if (column >= 0) {
+                    if (name == "v") inValue = true;
+                    if (name == "f") formula = true;
+                    if (name == "is") ++inInline;
+                    if (name == "t") ++inText;
+                    if (name == "rPh") ++phonetic;
+                } else if (name == "mergeCell") {
+                    const QString range = xml.attribute("ref");
+                    if (rowsSpanned(range)) info.merged << range;
+                }
+                continue;
+            }
+            if (name == "row") {
                 if (hasText(row.cells) && take(row)) return std::nullopt;
                 lastRow = row.row;
                 row = {};
-            }
-            if (token != QXmlStreamReader::StartElement) continue;
-            const QXmlStreamAttributes attributes = xml.attributes();
-            if (xml.name() == QLatin1String("row")) {
-                const int number = attributes.value(QLatin1String("r")).toInt();
-                row.row = number > 0 ? number : lastRow + 1;
-                const QStringView hidden = attributes.value(QLatin1String("hidden"));
-                row.hidden = hidden == QLatin1String("1") || hidden == QLatin1String("true");
-            } else if (xml.name() == QLatin1String("mergeCell")) {
-                const QString range = attributes.value(QLatin1String("ref")).toString();
-                if (rowsSpanned(range)) info.merged << range;
-            } else if (xml.name() == QLatin1String("c")) {
-                const QStringView type = attributes.value(QLatin1String("t"));
-                int column = columnOf(attributes.value(QLatin1String("r")));
-                if (column < 0) column = int(row.cells.size());
-                if (column >= kMaxColumns) {
-                    xml.skipCurrentElement();
-                    continue;
-                }
-                const int style = attributes.value(QLatin1String("s")).toInt();
-                QString value;
-                QString inlineText;
-                bool formula = false, valued = false;
-                while (xml.readNextStartElement()) {
-                    if (xml.name() == QLatin1String("v")) {
-                        value = xml.readElementText();
-                        valued = !value.isEmpty();  // openpyxl writes an empty <v/> under a formula
-                    } else if (xml.name() == QLatin1String("f")) {
-                        formula = true;
-                        xml.skipCurrentElement();
-                    } else if (xml.name() == QLatin1String("is")) {
-                        while (xml.readNextStartElement()) {
-                            if (xml.name() == QLatin1String("t"))
-                                inlineText += xml.readElementText();
-                            else if (xml.name() == QLatin1String("r"))
-                                inlineText += elementText(xml);
-                            else
-                                xml.skipCurrentElement();
-                        }
+            } else if (name == "v") {
+                inValue = false;
+            } else if (name == "is") {
+                inInline = std::max(0, inInline - 1);
+            } else if (name == "t") {
+                inText = std::max(0, inText - 1);
+            } else if (name == "rPh") {
+                phonetic = std::max(0, phonetic - 1);
+            } else if (name == "c" && column >= 0) {
+                if (column < kMaxColumns) {
+                    // openpyxl writes an empty <v/> under a formula it did not compute.
+                    if (formula && value.isEmpty()) row.unvalued << column;
+                    QString text;
+                    if (type == Type::Shared) {
+                        bool ok = false;
+                        const int index = value.toInt(&ok);
+                        if (!ok || index < 0 || index >= shared.size()) return damaged();
+                        text = shared.at(index);
+                    } else if (type == Type::Inline) {
+                        text = inlineText;
+                    } else if (type == Type::Boolean) {
+                        text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                    } else if (type == Type::Text) {
+                        text = value;
                     } else {
-                        xml.skipCurrentElement();
+                        text = shownNumber(value, formats.value(style));
                     }
+                    putCell(row.cells, column, text);
                 }
-                if (formula && !valued) row.unvalued << column;
-                QString text;
-                if (type == QLatin1String("s")) {
-                    bool ok = false;
-                    const int index = value.toInt(&ok);
-                    if (!ok || index < 0 || index >= shared.size()) return damaged();
-                    text = shared.at(index);
-                } else if (type == QLatin1String("inlineStr")) {
-                    text = inlineText;
-                } else if (type == QLatin1String("b")) {
-                    text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-                } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
-                    text = value;
-                } else {
-                    text = shownNumber(value, formats.value(style));
-                }
-                putCell(row.cells, column, text);
+                column = -1;
+                inValue = false;
+                inInline = inText = phonetic = 0;
             }
         }
-        if (xml.hasError()) return damaged();
         return std::nullopt;
     });
 }
