@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Mutated event files and participants files (text and spreadsheets) through `prize-draw --check`: every one ends with status 0 or
 2 within seconds, and no sanitizer speaks. Then spreadsheets made as an attacker would (nesting, wide rows,
-shared strings by the million, claimed sizes, repeated rows): each ends so too, within 300 MB.
+shared strings by the million, claimed sizes, repeated rows): each ends so too, within 300 MB (under the
+sanitizers, PRIZE_DRAW_SANITIZED set, within 60 s and whatever memory they take).
 Usage: check_fuzz.py PROGRAM EXAMPLES_DIR CASES [SEED]
 
 A case that fails is kept in a folder of its own, named in the output, with the command that repeats it."""
@@ -154,8 +155,12 @@ def hostile_sheets() -> list[tuple[str, bytes]]:
     ]
 
 
+SANITIZED = bool(os.environ.get("PRIZE_DRAW_SANITIZED"))
+HOSTILE_SECONDS = 60 if SANITIZED else 10
+
+
 def run_hostile(program: str, name: str, sheet: bytes) -> str | None:
-    """One spreadsheet through --check: status 0 or 2 within 10 s, and at most 300 MB at its peak."""
+    """One spreadsheet through --check: status 0 or 2 in time, and at most 300 MB at its peak."""
     folder = tempfile.mkdtemp(prefix="prize-draw-fuzz-")
     with open(os.path.join(folder, "event.draw.toml"), "wb") as f:
         f.write(b'organisation = "X"\nparticipants = "staff.xlsx"\n[[prizes]]\nname = "A"\ncount = 1\n')
@@ -165,14 +170,14 @@ def run_hostile(program: str, name: str, sheet: bytes) -> str | None:
     # Measured from a small interpreter of its own: a child forked from this one, which holds every sheet,
     # would count this one's memory as its own.
     measure = ("import resource, subprocess, sys\n"
-               "try:\n    status = subprocess.run(sys.argv[1:], capture_output=True, timeout=10).returncode\n"
-               "except subprocess.TimeoutExpired:\n    status = 'no answer within 10 s'\n"
+               f"try:\n    status = subprocess.run(sys.argv[1:], capture_output=True, timeout={HOSTILE_SECONDS}).returncode\n"
+               "except subprocess.TimeoutExpired:\n    status = 'none'\n"
                "print(status, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
     said = subprocess.run([sys.executable, "-c", measure] + command, capture_output=True, text=True).stdout.split()
     status, peak = said[0] if said else "none", int(said[-1]) / 1024 if said else 0  # MB
     if status not in ("0", "2"):
-        fault = f"status {status}"
-    elif peak > 300:
+        fault = f"no answer within {HOSTILE_SECONDS} s" if status == "none" else f"status {status}"
+    elif peak > 300 and not SANITIZED:
         fault = f"a peak of {peak:.0f} MB"
     else:
         shutil.rmtree(folder)
@@ -230,7 +235,8 @@ def main() -> int:
     drawable = sum(1 for status, _ in results if status == 0)
     print(f"{cases} passed, 0 failed: mutated event and participants files, each status 0 or 2 "
           f"({drawable} could be drawn, {cases - drawable} were refused), no sanitizer spoke; "
-          f"{len(hostile)} hostile spreadsheets, each ended within 10 s and 300 MB")
+          f"{len(hostile)} hostile spreadsheets, each ended within {HOSTILE_SECONDS} s"
+          + ("" if SANITIZED else " and 300 MB"))
     return 0
 
 
