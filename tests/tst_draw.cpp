@@ -10,7 +10,6 @@
 #include "session/winnerlistcommands.h"
 #include "ui/mainwindow.h"
 #include "ui/picturebutton.h"
-#include "ui/scrollbarstyle.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -176,9 +175,6 @@ private slots:
     // The window.
     void startValues();
     void wholeEventByClicks();
-    void theListLooksAsTheStyleDrawsIt();
-    void theScrollBarLooksAsTheStyleDrawsIt();
-    void thePictureButtonIsDrawnForHowItLooksNow();
     void tiers_data();
     void tiers();
     void stopBeforeAnyTick();
@@ -877,118 +873,6 @@ void TestDraw::startValues() {
     QCOMPARE(rig.number->text(), QStringLiteral("0000"));
     QCOMPARE(rig.prize->text(), QStringLiteral("获奖工号"));
     QVERIFY(!rig.timer->isActive());
-}
-
-void TestDraw::theListLooksAsTheStyleDrawsIt() {
-    // The list's lines, drawn once and copied after, are the style's own pixels: fresh, copied, with a line
-    // selected and the focus on it, and once the list has scrolled.
-    Rig rig;
-    auto* list = rig.window.findChild<QListView*>(QStringLiteral("列表框1"));
-    const auto drawn = [list] { return list->viewport()->grab().toImage(); };
-    const auto asTheStyleDrawsIt = [&] {
-        QAbstractItemDelegate* kept = list->itemDelegate();
-        QStyledItemDelegate plain;
-        list->setItemDelegate(&plain);
-        const QImage image = drawn();
-        list->setItemDelegate(kept);
-        return image;
-    };
-    for (const int stops : {3, 30}) {
-        while (rig.list().size() < stops * 2) rig.drawOnce();
-        QCOMPARE(drawn(), asTheStyleDrawsIt());
-        QCOMPARE(drawn(), asTheStyleDrawsIt());
-        list->setFocus();
-        list->setCurrentIndex(list->model()->index(int(rig.list().size()) - 3, 0));
-        QCOMPARE(drawn(), asTheStyleDrawsIt());
-        list->clearSelection();
-    }
-}
-
-void TestDraw::theScrollBarLooksAsTheStyleDrawsIt() {
-    // The bar drawn from its kept picture and its slider's stretch is the style's own, wherever the slider
-    // stands, however long, on a bar short or tall, and on the winner list's bar as a stop leaves it.
-    Rig rig;
-    ui::ScrollBarStyle kept;
-    const auto compare = [&kept](QScrollBar& bar) {
-        QStyle* own = bar.style();
-        bar.setStyle(QApplication::style());
-        const QImage plain = bar.grab().toImage();
-        bar.setStyle(&kept);
-        const QImage drawn = bar.grab().toImage();
-        bar.setStyle(own);
-        return plain == drawn;
-    };
-    QScrollBar bar(Qt::Vertical);
-    for (const int height : {40, 613}) {
-        for (const int lines : {1, 9, 300}) {
-            for (const int page : {1, 22}) {
-                bar.resize(16, height);
-                bar.setRange(0, lines);
-                bar.setPageStep(page);
-                for (int value = 0; value <= lines; value += std::max(1, lines / 40)) {
-                    bar.setValue(value);
-                    QVERIFY2(compare(bar), qPrintable(QStringLiteral("%1 px, %2 lines, a page of %3, at %4")
-                                                          .arg(height)
-                                                          .arg(lines)
-                                                          .arg(page)
-                                                          .arg(value)));
-                }
-            }
-        }
-    }
-    auto* list = rig.window.findChild<QListView*>(QStringLiteral("列表框1"));
-    while (rig.list().size() < 60) rig.drawOnce();
-    QVERIFY(list->verticalScrollBar()->maximum() > 0);
-    QVERIFY(compare(*list->verticalScrollBar()));
-}
-
-void TestDraw::thePictureButtonIsDrawnForHowItLooksNow() {
-    // The button's kept pictures are of every look it takes: after each change it looks as a button drawn for
-    // the first time in that look, over its parent's background.
-    QWidget parent;
-    parent.setAutoFillBackground(true);
-    parent.resize(400, 400);
-    QPixmap picture(196, 196);
-    picture.fill(Qt::darkCyan);
-    PictureButton button(&parent);
-    button.setGeometry(20, 30, 200, 200);
-    button.setPicture(picture);
-    button.setText(QStringLiteral("wad"));
-    parent.show();
-    const std::vector<std::pair<const char*, std::function<void(PictureButton&)>>> changes = {
-        {"as made", [](PictureButton&) {}},
-        {"pressed", [](PictureButton& b) { b.setDown(true); }},
-        {"released", [](PictureButton& b) { b.setDown(false); }},
-        {"its caption", [](PictureButton& b) { b.setText(QStringLiteral("正在滚动")); }},
-        {"disabled", [](PictureButton& b) { b.setEnabled(false); }},
-        {"enabled", [](PictureButton& b) { b.setEnabled(true); }},
-        {"larger", [](PictureButton& b) { b.resize(270, 270); }},
-        {"moved", [](PictureButton& b) { b.move(40, 10); }},
-    };
-    std::vector<std::function<void(PictureButton&)>> done;
-    const auto freshly = [&](const QPalette& colours) {
-        QWidget other;
-        other.setAutoFillBackground(true);
-        other.setPalette(colours);
-        other.resize(parent.size());
-        PictureButton first(&other);
-        first.setGeometry(20, 30, 200, 200);
-        first.setPicture(picture);
-        first.setText(QStringLiteral("wad"));
-        for (const auto& change : done) change(first);
-        other.show();
-        return first.grab().toImage();
-    };
-    for (const auto& [what, change] : changes) {
-        button.grab();  // the look before, kept
-        change(button);
-        done.push_back(change);
-        QVERIFY2(button.grab().toImage() == freshly(parent.palette()), what);
-    }
-    QPalette colours = parent.palette();
-    colours.setColor(QPalette::Window, Qt::yellow);
-    parent.setPalette(colours);
-    QVERIFY2(button.grab().toImage() == freshly(colours), "over a parent of another colour");
 }
 
 void TestDraw::wholeEventByClicks() {

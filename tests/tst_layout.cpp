@@ -4,7 +4,6 @@
 #include "rigs.h"
 #include "scripteddialogs.h"
 #include "ui/fonts.h"
-#include "ui/groupbox.h"
 #include "ui/layout.h"
 #include "ui/mainwindow.h"
 #include "ui/mascot.h"
@@ -67,8 +66,6 @@ private slots:
     void invisibleControls();
     void keyboard();
     void accessibleNames();
-    void groupBoxFrames_data();
-    void groupBoxFrames();
     void designMascots();
 };
 
@@ -357,48 +354,6 @@ void TestLayout::accessibleNames() {
     QCOMPARE(QAccessible::queryAccessibleInterface(rig.window.findChild<QWidget*>(QStringLiteral("标签1")))
                  ->role(),
              QAccessible::StaticText);
-}
-
-void TestLayout::groupBoxFrames_data() {
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QRect>("child");  // an opaque child, which cuts the box's paint into many spans
-    QTest::newRow("winners, cut by the window's left edge")
-        << QRect(-8, 113, 520, 663) << "获奖名单" << QRect(13, 42, 496, 615);
-    QTest::newRow("banner, no title") << QRect(0, -9, 1024, 120) << "" << QRect(130, 7, 300, 110);
-    QTest::newRow("small") << QRect(10, 10, 20, 14) << "" << QRect();
-}
-
-// The program draws its group boxes' frames itself, faster: pixel for pixel as the style draws them.
-void TestLayout::groupBoxFrames() {
-    QFETCH(QRect, geometry);
-    QFETCH(QString, title);
-    QFETCH(QRect, child);
-    const auto drawn = [&](QGroupBox* box) {
-        QWidget window;
-        window.resize(1024, 800);
-        box->setParent(&window);
-        box->setGeometry(geometry);
-        box->setTitle(title);
-        QFont font = ui::fontFor(QStringLiteral("微软雅黑"));
-        font.setPixelSize(32);
-        box->setFont(font);
-        if (!child.isEmpty()) {
-            auto* opaque = new QWidget(box);
-            opaque->setGeometry(child);
-            opaque->setAutoFillBackground(true);
-        }
-        return window.grab().toImage();
-    };
-    // The quicker way takes the style's own picture from where Qt keeps it: should a Qt release move it, the
-    // style draws the frames again, the same pixels, but slower.
-    QVERIFY2(GroupBox::drawsFrameItself(), "Qt's Fusion frame picture is not where the group box reads it");
-    const QImage style = drawn(new QGroupBox), own = drawn(new GroupBox);
-    QCOMPARE(own.size(), style.size());
-    int differing = 0;
-    for (int y = 0; y < own.height(); ++y)
-        for (int x = 0; x < own.width(); ++x) differing += own.pixel(x, y) != style.pixel(x, y);
-    QCOMPARE(differing, 0);
 }
 
 // The build scales the mascot for the design's places; the window shows the pixels it would scale itself.

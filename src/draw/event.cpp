@@ -23,10 +23,8 @@ constexpr const char16_t* kBuiltInNumbers[] = {
     u"3471", u"2114", u"8780", u"1081", u"9307", u"6146", u"3174", u"3637", u"6414", u"9258",
 };
 
-// The Blake2b digest of lines of text, each encoded straight into a block that is hashed when full: a list
-// of a hundred thousand participants is neither joined nor converted whole first. Text of ASCII alone, as
-// every staff number is, is copied a byte a character, and names of the Basic Multilingual Plane, as nearly
-// every name is, are encoded here; the rest goes through the encoder.
+// The Blake2b digest of lines of text, each encoded into a block that is hashed when full: a list of a
+// million participants is neither joined nor converted whole first.
 class Digest {
 public:
     explicit Digest(const QByteArray& start) { m_hash.addData(start); }
@@ -39,40 +37,7 @@ public:
             m_hash.addData("\n");
             return;
         }
-        char* out = m_block + m_used;
-        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-            for (const QChar c : text) *out++ = char(c.unicode());
-        } else {
-            out = encoder.appendToBuffer(out, text);
-        }
-        *out++ = '\n';
-        m_used = out - m_block;
-    }
-
-    // A line in UTF-8, the same bytes as utf8 gives.
-    void addUtf8Line(QStringView text, QStringEncoder& utf8) {
-        const qsizetype room = utf8.requiredSpace(text.size()) + 1;
-        if (room > kBlock) return addLine(text, utf8);
-        if (m_used + room > kBlock) flush();
-        char* const start = m_block + m_used;
-        char* out = start;
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            if (c.isSurrogate()) {  // beyond the plane, or half of a pair: the encoder's
-                out = utf8.appendToBuffer(start, text);
-                break;
-            }
-            if (u < 0x80) {
-                *out++ = char(u);
-            } else if (u < 0x800) {
-                *out++ = char(0xC0 | u >> 6);
-                *out++ = char(0x80 | (u & 0x3F));
-            } else {
-                *out++ = char(0xE0 | u >> 12);
-                *out++ = char(0x80 | (u >> 6 & 0x3F));
-                *out++ = char(0x80 | (u & 0x3F));
-            }
-        }
+        char* out = encoder.appendToBuffer(m_block + m_used, text);
         *out++ = '\n';
         m_used = out - m_block;
     }
@@ -227,7 +192,7 @@ QByteArray Event::identity() const {
     if (participants.hasNames()) {
         QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
         digest.addLine(u"names", latin1);
-        participants.forEach(1, [&](QStringView name) { digest.addUtf8Line(name, utf8); });
+        participants.forEach(1, [&](QStringView name) { digest.addLine(name, utf8); });
     }
     return digest.result();
 }

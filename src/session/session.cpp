@@ -365,14 +365,12 @@ void Session::recordScreen(bool fullScreen) {
 }
 
 void Session::noteWrite(bool written) {
-    if (!written && m_journalWorks) m_failureDue = true;
+    if (written == m_journalWorks) return;
     m_journalWorks = written;
-}
-
-std::optional<QString> Session::takeJournalFailure() {
-    if (!std::exchange(m_failureDue, false)) return std::nullopt;
-    return QDir::toNativeSeparators(m_journal->fileName().isEmpty() ? m_journal->folder()
-                                                                    : m_journal->fileName());
+    emit journalWorksChanged(written);
+    if (!written)
+        emit journalFailed(QDir::toNativeSeparators(m_journal->fileName().isEmpty() ? m_journal->folder()
+                                                                                    : m_journal->fileName()));
 }
 
 }  // namespace session

@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <future>
 #include <memory>
@@ -84,7 +85,9 @@ struct CheckableDraw {
     QByteArray commitment() const;
 };
 
-class Session {
+class Session : public QObject {
+    Q_OBJECT
+
 public:
     // A checkable draw's rows after the results table, and what --verify reads back.
     static inline const QString kFingerprintRow = QStringLiteral("活动指纹");
@@ -160,11 +163,15 @@ public:
     void startAfresh();
     const records::Journal* journal() const { return m_journal.get(); }
 
-    // Once after a journal write failed, where the journal is: for the operator's warning. Nothing while the
-    // journal works, or again until it has worked once more.
-    std::optional<QString> takeJournalFailure();
     // Whether the last record went to the disk (with every one held back before it).
     bool journalWorks() const { return m_journalWorks; }
+
+signals:
+    // The journal stopped going to the disk, or works again (what was held back written).
+    void journalWorksChanged(bool works);
+    // A write failed where the journal worked: where the journal is, for the operator's warning. Once until
+    // it has worked again.
+    void journalFailed(const QString& where);
 
 private:
     void record(const records::JournalRecord& record);
@@ -190,7 +197,6 @@ private:
     bool m_offeredDamaged = false;
     std::unique_ptr<records::Journal> m_journal;
     bool m_journalWorks = true;  // false from a failed write until one succeeds
-    bool m_failureDue = false;
     std::optional<CheckableDraw> m_checkable;
     bool m_fullScreen = false;
     bool m_screenDue = false;  // the window's state is yet to be journaled

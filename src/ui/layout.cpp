@@ -1,14 +1,12 @@
 #include "layout.h"
 
-#include "cacheddelegate.h"
 #include "fonts.h"
-#include "groupbox.h"
 #include "mascot.h"
 #include "picturebutton.h"
 #include "rollinglabel.h"
-#include "scrollbarstyle.h"
 #include "spacedlabel.h"
 
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
@@ -188,14 +186,10 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
             list->setEditTriggers(QAbstractItemView::NoEditTriggers);
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             list->setUniformItemSizes(true);
-            list->setItemDelegate(new CachedDelegate(list));
-            auto* bars = new ScrollBarStyle;
-            bars->setParent(list);
-            list->verticalScrollBar()->setStyle(bars);
             return list;
         }
         case ControlKind::GroupBox: {
-            auto* box = prepared(new GroupBox(&window), spec);
+            auto* box = prepared(new QGroupBox(&window), spec);
             box->setTitle(text(spec.text));
             return box;
         }

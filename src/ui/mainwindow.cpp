@@ -155,10 +155,8 @@ MainWindow::MainWindow(Services services, draw::Event event) {
     connect(m_timer, &QTimer::timeout, this, &MainWindow::tick);
     connect(m_drawButton, &QPushButton::clicked, this, &MainWindow::drawClicked);
     connect(control<QPushButton>(*this, u"保存所有记录"), &QPushButton::clicked, this, &MainWindow::save);
-    connect(control<QPushButton>(*this, u"清空所有记录"), &QPushButton::clicked, this, [this] {
-        m_session->clear();
-        warnIfJournalFailed();
-    });
+    connect(control<QPushButton>(*this, u"清空所有记录"), &QPushButton::clicked, this,
+            [this] { m_session->clear(); });
     connect(control<QPushButton>(*this, u"退出"), &QPushButton::clicked, this, [this] {
         if (m_session->confirmExit()) leave();
     });
@@ -174,6 +172,18 @@ MainWindow::MainWindow(Services services, draw::Event event) {
     markColours.setColor(QPalette::WindowText, Qt::white);
     m_journalMark->setPalette(markColours);
     m_journalMark->hide();
+    // The journal's trouble as the session finds it: the mark at once, the warning once the command that
+    // met it has shown what it did.
+    connect(m_session.get(), &session::Session::journalWorksChanged, this, [this](bool works) {
+        m_journalMark->setVisible(!works);
+        if (!works) m_journalMark->raise();
+    });
+    connect(
+        m_session.get(), &session::Session::journalFailed, this,
+        [this](const QString& where) {
+            m_dialogs->messageBox(kJournalFailed.arg(where), platform::MessageCode::OkWarning, kJournalTitle);
+        },
+        Qt::QueuedConnection);
     placeAdditions();
     placeJournalMark();
     m_blackScreen = new BlackScreen(this);
@@ -253,10 +263,7 @@ void MainWindow::presentEvent(const draw::Event& event) {
         m_saveAsButton =
             addButton(kSaveAsCaption, QStringLiteral("另存为"), QStringLiteral("另存为"),
                       QStringLiteral("选位置和格式（文本、CSV、Excel）保存获奖名单，快捷键 F12"));
-        connect(m_saveAsButton, &QPushButton::clicked, this, [this] {
-            m_session->saveAs();
-            warnIfJournalFailed();
-        });
+        connect(m_saveAsButton, &QPushButton::clicked, this, [this] { m_session->saveAs(); });
     }
     if (event.participants.hasNames()) {
         m_name = new QLabel(this);
@@ -417,7 +424,6 @@ bool MainWindow::askAudienceDigits() {
             platform::MessageCode::OkWarning, kDigitsTitle);
     }
     presentCheckable();
-    warnIfJournalFailed();
     return true;
 }
 
@@ -464,7 +470,6 @@ void MainWindow::drawClicked() {
             m_list->viewport()->setUpdatesEnabled(true);
             m_number->showNumber(first.closing ? kEndNumber : first.number);
         }
-        warnIfJournalFailed();
         if (first.closing) endEvent();
     }
 }
@@ -525,7 +530,6 @@ void MainWindow::endEvent() {
 
 void MainWindow::save() {
     m_session->save();
-    warnIfJournalFailed();
 }
 
 void MainWindow::leave() {
@@ -690,7 +694,6 @@ void MainWindow::redrawAbsent() {
         showName(records::kAbsentMark);
     setEnabledKeepingFocus(m_redrawButton, m_session->draw().canVoid());
     announce(kAbsentSpoken.arg(line(absent), absent.prize));
-    warnIfJournalFailed();
 }
 
 QFont MainWindow::nameFont() const {
@@ -774,14 +777,6 @@ void MainWindow::placeJournalMark() {
 
 void MainWindow::prepareJournal() {
     m_session->prepareJournal();
-    warnIfJournalFailed();
-}
-
-void MainWindow::warnIfJournalFailed() {
-    m_journalMark->setVisible(!m_session->journalWorks());
-    if (m_journalMark->isVisible()) m_journalMark->raise();
-    if (const std::optional<QString> where = m_session->takeJournalFailure())
-        m_dialogs->messageBox(kJournalFailed.arg(*where), platform::MessageCode::OkWarning, kJournalTitle);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -182,7 +182,6 @@ private:
     QFont nameFont() const;
     void warmNameFont();
     void placeJournalMark();
-    void warnIfJournalFailed();
     void prepareJournal();
     void askAboutJournals(const QString& folder);
     void journalOpened();

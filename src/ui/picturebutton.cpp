@@ -4,10 +4,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) {
-    // Every pixel is its own, its parent's background included: nothing beneath is drawn again.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) {}
 
 void PictureButton::setPicture(const QPixmap& picture) {
     m_picture = picture;
@@ -29,28 +26,8 @@ QRect PictureButton::face(bool pressed) const {
 void PictureButton::paintEvent(QPaintEvent*) {
     QStyleOptionButton option;
     initStyleOption(&option);
-    const QWidget* parent = parentWidget();
-    const QBrush background = parent ? parent->palette().brush(parent->backgroundRole()) : QBrush();
-    const qreal ratio = devicePixelRatioF();
-    const Looks looks{int(option.state),    text(),
-                      geometry(),           ratio,
-                      palette().cacheKey(), parent ? parent->palette().cacheKey() : 0,
-                      font().key(),         m_picture.cacheKey()};
-    if (m_drawn.size() > 16 && !m_drawn.contains(looks)) m_drawn.clear();
-    QPixmap& drawn = m_drawn[looks];
-    if (drawn.isNull()) {
-        // Over the parent's background, as the parent fills it here; opaque where that is, so that it is
-        // copied rather than blended.
-        drawn = QPixmap(size() * ratio);
-        drawn.setDevicePixelRatio(ratio);
-        drawn.fill(background.isOpaque() ? background.color() : QColor(Qt::transparent));
-        QPainter into(&drawn);
-        into.setBrushOrigin(-pos());
-        into.fillRect(rect(), background);
-        into.setFont(font());
-        drawFace(into, option);
-    }
-    QPainter(this).drawPixmap(0, 0, drawn);
+    QPainter painter(this);
+    drawFace(painter, option);
 }
 
 void PictureButton::drawFace(QPainter& painter, const QStyleOptionButton& looks) {

@@ -10,6 +10,7 @@
 #include "ui/layout.h"
 #include "ui/mainwindow.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <algorithm>
 #include <cstdint>
@@ -23,7 +24,9 @@ struct Doubles {
     explicit Doubles(std::uint64_t seed) : random(seed) {}
 
     // The warnings that the journal could not be written.
+    // The warnings shown so far, once the window has shown what the last command did.
     int journalWarnings() const {
+        QCoreApplication::processEvents();
         return int(
             std::count_if(dialogs.boxes.begin(), dialogs.boxes.end(), [](const ScriptedDialogs::Box& box) {
                 return box.text.startsWith(QStringLiteral("抽奖记录无法写入磁盘"));
