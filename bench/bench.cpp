@@ -399,7 +399,7 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
         bare = plainWindow();
         window = bare.get();
     } else if (what.startsWith(QLatin1String("roll-plain"))) {
-        // A plain label at the big number's place and size, shown a new number at every tick.
+        // A plain label at the big number's place and size, shown a new number about 60 times a second.
         bare = std::make_unique<QWidget>();
         bare->resize(ui::kWindowSize);
         auto* label = new QLabel(QStringLiteral("0000"), bare.get());
@@ -477,8 +477,9 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
             font.setPixelSize(ui::scaledPixels(160, scale));
             label->setFont(font);
             frames = std::make_unique<PaintCounter>(label);
+            // As often as a screen shows a frame: a label shown numbers faster paints frames nobody sees.
             bareTimer.setTimerType(Qt::PreciseTimer);
-            bareTimer.start(1);
+            bareTimer.start(16);
             QObject::connect(&bareTimer, &QTimer::timeout, label, [label] {
                 label->setText(
                     QString::number(QRandomGenerator::global()->bounded(10000)).rightJustified(4, u'0'));
@@ -624,7 +625,8 @@ int startup(int rounds) {
 
 int roll(const QString& serverPid, int rounds, bool full) {
     const QString suffix = full ? QStringLiteral("-full") : QString();
-    // A bare 1 ms timer that paints nothing, the prize draw, and a plain label shown a new number each tick.
+    // A bare 1 ms timer that paints nothing, the prize draw, and a plain label shown a new number 60 times a
+    // second.
     const QString children[] = {QStringLiteral("roll-bare"), QStringLiteral("roll-program"),
                                 QStringLiteral("roll-plain")};
     QList<double> ticks[3], cpu[3], server[3], frames[3];
@@ -667,11 +669,16 @@ int roll(const QString& serverPid, int rounds, bool full) {
     std::printf("  ticks per second: bare 1 ms timer %.0f, prize draw %.0f, ratio %.2f (goal >= 0.95)\n", t0,
                 t1, t1 / t0);
     const double c2 = median(cpu[2]), x2 = median(server[2]);
-    std::printf("  CPU of the program: plain label %.1f %%, prize draw %.1f %%, ratio %.2f (goal <= 1: %s)\n",
-                c2, c1, c1 / c2, verdict(c1 <= c2));
     std::printf(
-        "  CPU of the X server: plain label %.1f %%, prize draw %.1f %%, ratio %.2f (goal <= 1: %s)\n", x2,
-        x1, x1 / x2, verdict(x1 <= x2));
+        "  CPU of the program: plain label at 60 a second %.1f %%, prize draw %.1f %%, ratio %.2f (goal <= "
+        "1: "
+        "%s)\n",
+        c2, c1, c1 / c2, verdict(c1 <= c2));
+    std::printf(
+        "  CPU of the X server: plain label at 60 a second %.1f %%, prize draw %.1f %%, ratio %.2f (goal <= "
+        "1: "
+        "%s)\n",
+        x2, x1, x1 / x2, verdict(x1 <= x2));
     std::printf("  for context, a bare 1 ms timer painting nothing: program %.1f %%, X server %.1f %%\n", c0,
                 x0);
     std::printf(

@@ -87,9 +87,8 @@ struct Checkable : SessionRig<> {
         return voided;
     }
     bool saveAs(const QString& path) {
-        session.commands().saveFileName.clear();
         dialogs.files = {path};
-        return session.save();
+        return session.saveAs();
     }
 };
 

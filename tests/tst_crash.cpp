@@ -104,7 +104,7 @@ int child(const QString& listFile, std::uint32_t seed, bool saveFirst, const QSt
                                {"prize", prize->text()},
                                {"caption", drawButton->text()},
                                {"enabled", drawButton->isEnabled()},
-                               {"saveFileName", window.commands().saveFileName},
+                               {"saveFileName", window.commands().saveFileName()},
                                {"ended", window.draw().phase() == draw::Draw::Phase::Ended},
                                {"setAside", std::any_of(dialogs.boxes.cbegin(), dialogs.boxes.cend(),
                                                         [](const ScriptedDialogs::Box& box) {

@@ -1074,7 +1074,7 @@ void TestDraw::randomOperatorSequences() {
                 rig.tick(1 + int(choose() % 3));
             } else if (what < 88) {
                 rig.click(u"保存所有记录");
-                if (!rig.window.commands().saveFileName.isEmpty()) QCOMPARE(rig.files.saved, sinceClear);
+                if (!rig.window.commands().saveFileName().isEmpty()) QCOMPARE(rig.files.saved, sinceClear);
             } else if (what < 96) {
                 const bool yes = choose() % 2;
                 rig.dialogs.answers.push_back(yes ? Answer::Yes : Answer::No);

@@ -941,7 +941,7 @@ void TestEventFile::severalWinnersAtAStop() {
             positions << std::get<draw::Stop>(window->winnerList().entries().constLast()).position;
         }
         QCOMPARE(positions, (QList<int>{4, 2, 5, 6, 7}));
-        const records::ResultsTable table = window->commands().table();
+        const records::ResultsTable table = window->session().resultsTable();
         QStringList order, remarks;
         for (const QStringList& row : table.rows) {
             order << row.at(0);
@@ -961,8 +961,7 @@ void TestEventFile::severalWinnersAtAStop() {
         // Checked from the saved table; with an absent winner's mark taken off, the redraw fits nowhere.
         const QString results = dir.filePath(QStringLiteral("结果.csv"));
         dialogs.files = {results};
-        window->commands().saveFileName.clear();
-        QVERIFY(window->session().save());
+        QVERIFY(window->session().saveAs());
         const session::Verification verified = session::verifyResults(event, results);
         QVERIFY2(verified.holds, qPrintable(verified.said));
         QFile file(results);
@@ -1049,9 +1048,8 @@ void TestEventFile::aCheckableDrawIsChecked() {
     const QString results = dir.filePath(QStringLiteral("结果.csv"));
     for (const QString& saved :
          {results, dir.filePath(QStringLiteral("结果.xlsx"))}) {  // a table, a workbook
-        window->commands().saveFileName.clear();
         dialogs.files = {saved};
-        QVERIFY(window->session().save());
+        QVERIFY(window->session().saveAs());
         const session::Verification verified = session::verifyResults(event, saved);
         QVERIFY2(verified.holds, qPrintable(verified.said));
     }
@@ -1091,7 +1089,7 @@ void TestEventFile::aCheckableDrawIsChecked() {
             ui::MainWindow::kNewCommitment.arg(1).arg(earlier.left(16) + QStringLiteral("…")));
     }));
     // And its results say that an earlier draw was abandoned, by its commitment.
-    const QList<QStringList> trailer = window->commands().table().trailer;
+    const QList<QStringList> trailer = window->session().resultsTable().trailer;
     QVERIFY(trailer.contains(
         QStringList{session::Session::kAbandonedRow, earlier + QStringLiteral("（3 位获奖者）")}));
 }

@@ -134,7 +134,7 @@ Seen seen(Rig& rig) {
             rig.prize->text(),
             rig.prize->palette().color(rig.prize->backgroundRole()).name(),
             rig.drawButton->text(),
-            rig.window.commands().saveFileName,
+            rig.window.commands().saveFileName(),
             rig.drawButton->isEnabled(),
             rig.window.draw().state()};
 }
@@ -373,7 +373,7 @@ void TestJournal::resumes() {
         }
         listBefore = rig.session.winnerList().shownLines();
         stateBefore = rig.session.draw().state();
-        savedTo = rig.session.commands().saveFileName;
+        savedTo = rig.session.commands().saveFileName();
         QVERIFY(!savedTo.isEmpty());
     }  // the session goes without its exit: as if the program had been killed
 #ifdef Q_OS_UNIX
@@ -395,7 +395,7 @@ void TestJournal::resumes() {
     QCOMPARE(rig.session.draw().state().pool, stateBefore.pool);
     QCOMPARE(rig.session.draw().state().drawPosition, stateBefore.drawPosition);
     QCOMPARE(rig.session.draw().phase(), stops < 60 ? draw::Draw::Phase::Stopped : draw::Draw::Phase::Ended);
-    QCOMPARE(rig.session.commands().saveFileName, savedTo);
+    QCOMPARE(rig.session.commands().saveFileName(), savedTo);
     QVERIFY(rig.dialogs.boxes.empty());
 
     // The file the journal names is rewritten only once the operator says so (anyone who can write the
@@ -411,7 +411,7 @@ void TestJournal::resumes() {
             .arg(QDir::toNativeSeparators(savedTo)));
     QCOMPARE(rig.dialogs.boxes.front().code, platform::MessageCode::YesNoQuestionNoDefault);
     QCOMPARE(int(rig.dialogs.fileDialogs.size()), another ? 1 : 0);
-    QCOMPARE(rig.session.commands().saveFileName, another ? other : savedTo);
+    QCOMPARE(rig.session.commands().saveFileName(), another ? other : savedTo);
     QVERIFY(rig.session.save());
     QCOMPARE(int(rig.dialogs.boxes.size()), 3);  // the question, and two saves told
     rig.dialogs.boxes.clear();

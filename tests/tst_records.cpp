@@ -177,7 +177,7 @@ void TestRecords::saveScenarios() {
     const QByteArray expected =
         lines == QStringList{QStringLiteral("<absent>")} ? QByteArray("<absent>") : gbk(lines);
     QCOMPARE(readAll(dir.filePath(file)), expected);
-    QCOMPARE(rig.session.commands().saveFileName,
+    QCOMPARE(rig.session.commands().saveFileName(),
              known.isEmpty() ? QString() : folder + QLatin1Char('/') + known);
     // No save leaves a temporary file behind.
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
@@ -246,8 +246,7 @@ void TestRecords::resultsTables() {
                  .toUtf8());
 
     // The workbook, read back as a spreadsheet reads it (LibreOffice reads the same cells).
-    rig.session.commands().saveFileName.clear();
-    QVERIFY(rig.session.save());
+    QVERIFY(rig.session.saveAs());
     const auto sheet =
         stafflist::readSpreadsheet(readAll(dir.filePath(QStringLiteral("结果.xlsx"))), {}, 100);
     QVERIFY(std::holds_alternative<stafflist::Sheet>(sheet));
@@ -314,7 +313,7 @@ void TestRecords::clearing() {
     QCOMPARE(rig.list(), yes ? QStringList{} : listBefore);
     QCOMPARE(rig.window.draw().state().drawPosition, stateBefore.drawPosition);
     QCOMPARE(rig.window.draw().state().pool, stateBefore.pool);
-    QCOMPARE(rig.window.commands().saveFileName, QDir::toNativeSeparators(out));
+    QCOMPARE(rig.window.commands().saveFileName(), QDir::toNativeSeparators(out));
     QCOMPARE(drawButton->text(), captionBefore);
     QCOMPARE(timer->isActive(), rolling);
 
@@ -396,7 +395,7 @@ void TestRecords::realDialogsSaveChineseName() {
     QCOMPARE(message, path + QStringLiteral("\n保存成功！"));
     QCOMPARE(messageTitle, ui::MainWindow::kTitle);
     QCOMPARE(readAll(path), gbk({QStringLiteral("[1]纪念奖"), QStringLiteral("6481")}));
-    QCOMPARE(window.commands().saveFileName, path);
+    QCOMPARE(window.commands().saveFileName(), path);
 }
 
 void TestRecords::oneRunSavesEveryFormat() {
@@ -547,12 +546,12 @@ void TestRecords::realDialogsSaveANameWithQuotes() {
 #ifdef Q_OS_WIN
     // Windows allows no quotes in a file's name: the save fails, says so, and leaves nothing behind.
     QVERIFY2(message.startsWith(QStringLiteral("文件另存为失败！\n")), qPrintable(message));
-    QCOMPARE(window.commands().saveFileName, QString());
+    QCOMPARE(window.commands().saveFileName(), QString());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 #else
     QCOMPARE(message, path + QStringLiteral("\n保存成功！"));
     QCOMPARE(readAll(path), gbk({QStringLiteral("[1]纪念奖"), QStringLiteral("6481")}));
-    QCOMPARE(window.commands().saveFileName, path);
+    QCOMPARE(window.commands().saveFileName(), path);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{typed});
 #endif
 }
@@ -594,7 +593,7 @@ void TestRecords::realDialogsSaveATable() {
     QCOMPARE(filters, (QStringList{QStringLiteral("*.txt"), QStringLiteral("CSV UTF-8 表格 (*.csv)"),
                                    QStringLiteral("Excel 工作簿 (*.xlsx)")}));
     const QString path = QDir::toNativeSeparators(dir.filePath(QStringLiteral("名单.xlsx")));
-    QCOMPARE(window.commands().saveFileName, path);
+    QCOMPARE(window.commands().saveFileName(), path);
     QVERIFY(readAll(path).startsWith("PK\x03\x04"));
 }
 

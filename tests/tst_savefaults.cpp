@@ -59,7 +59,7 @@ void checkFailed(Rig& rig, const QString& target, const QString& before, const Q
                                    platform::MessageCode::OkWarning, QStringLiteral("失败")}));
     QCOMPARE(int(rig.dialogs.fileDialogs.size()), 2);  // a known file made known through the first
     QCOMPARE(snapshot(target), before);
-    QCOMPARE(rig.session.commands().saveFileName, knownBefore);
+    QCOMPARE(rig.session.commands().saveFileName(), knownBefore);
     QVERIFY(rig.session.winnerList().rowCount() > 0);
     const QFileInfo info(target);
     const QDir folder = info.dir();
@@ -76,7 +76,7 @@ void givePrevious(Rig& rig, const QString& target, bool known) {
     if (known) {
         rig.dialogs.files.push_back(target);
         rig.save();
-        QCOMPARE(rig.session.commands().saveFileName, target);
+        QCOMPARE(rig.session.commands().saveFileName(), target);
         rig.dialogs.boxes.clear();
     } else {
         QFile previous(target);
@@ -192,7 +192,7 @@ void TestSaveFaults::fullDisk() {
     rig.dialogs.boxes.clear();
     rig.dialogs.files = known ? std::deque<QString>{elsewhere} : std::deque<QString>{target, elsewhere};
     rig.save();
-    QCOMPARE(rig.session.commands().saveFileName, elsewhere);
+    QCOMPARE(rig.session.commands().saveFileName(), elsewhere);
     QCOMPARE(rig.dialogs.boxes.back().text, elsewhere + QStringLiteral("\r\n保存成功！"));
     QCOMPARE(snapshot(target), before);
 }

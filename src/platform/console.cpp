@@ -5,6 +5,7 @@
 
 #ifdef Q_OS_WIN
 #include <io.h>
+#include <shellapi.h>
 #include <windows.h>
 #endif
 
@@ -29,6 +30,22 @@ void write(std::FILE* stream, const QString& text) {
 }
 
 }  // namespace
+
+QStringList arguments(int argc, char* argv[]) {
+    QStringList list;
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    int count = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i) list << QString::fromWCharArray(wide[i]);
+        LocalFree(wide);
+    }
+#else
+    for (int i = 0; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
+#endif
+    return list;
+}
 
 void useParentConsole() {
 #ifdef Q_OS_WIN

@@ -82,10 +82,8 @@ Session::Session(draw::Event event, platform::Dialogs& dialogs, platform::FileSy
             random.secret(draw::checkable::kSeedBytes), draw::checkable::fingerprint(m_draw.event()), {}};
         m_draw.setDecider(decider(&*m_checkable));
     }
-    m_commands.saved = [this](const QString& file) { record(records::Saved{file}); };
-    if (!m_draw.event().sourceName.isEmpty()) {
-        m_commands.table = [this] { return resultsTable(); };
-    }
+    connect(&m_commands, &WinnerListCommands::saved, this,
+            [this](const QString& file) { record(records::Saved{file}); });
 }
 
 Session::~Session() = default;
@@ -187,7 +185,16 @@ std::optional<draw::Voided> Session::voidWinner(const QString& number) {
 }
 
 bool Session::save() {
-    return m_commands.saveWinnerList();
+    return m_commands.saveWinnerList(tableToSave());
+}
+
+bool Session::saveAs() {
+    return m_commands.saveWinnerListAs(tableToSave());
+}
+
+WinnerListCommands::Table Session::tableToSave() const {
+    if (m_draw.event().sourceName.isEmpty()) return std::nullopt;  // the built-in event's text file
+    return resultsTable();
 }
 
 bool Session::clear() {
@@ -301,8 +308,7 @@ std::optional<draw::Drawn> Session::resume() {
         return std::nullopt;
     }
     m_winnerList.replay(contents.entries);
-    m_commands.saveFileName = contents.saveFileName;
-    m_commands.confirmSaveFile = !contents.saveFileName.isEmpty();
+    m_commands.resumeSavingTo(contents.saveFileName);
     // Resumed from its intact part, a damaged journal is rewritten from the damage on: a copy keeps it whole.
     if (m_offeredDamaged)
         records::JournalFolder(m_folder).keepCopy(m_offeredPath, suffix(SetAsideReason::Damaged));

@@ -139,7 +139,7 @@ public:
     // and ask before leaving (true when the operator confirmed; the exit is journaled).
     bool save();
     // Saves through the dialog, whatever was saved before; true when written.
-    bool saveAs() { return m_commands.saveWinnerListAs(); }
+    bool saveAs();
     bool clear();
     bool confirmExit();
     // Ends the event cleanly: a resumed event's journal, and one with anything in it, records the exit; one
@@ -175,6 +175,7 @@ signals:
 
 private:
     void record(const records::JournalRecord& record);
+    WinnerListCommands::Table tableToSave() const;
     void noteWrite(bool written);
     draw::Draw::Decider decider(const CheckableDraw* checkable) const;
     QList<QStringList> checkableRows() const;

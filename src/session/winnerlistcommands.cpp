@@ -20,23 +20,28 @@ WinnerListCommands::WinnerListCommands(records::WinnerList& winnerList, platform
                                        platform::FileSystem& files, platform::FileDialogSettings& saveDialog)
     : m_winnerList(winnerList), m_dialogs(dialogs), m_files(files), m_dialog(saveDialog) {}
 
-bool WinnerListCommands::saveWinnerList() {
-    if (!saveFileName.isEmpty() && std::exchange(confirmSaveFile, false) &&
-        m_dialogs.messageBox(kResumedFileQuestion.arg(QDir::toNativeSeparators(saveFileName)),
+void WinnerListCommands::resumeSavingTo(const QString& fileName) {
+    m_saveFileName = fileName;
+    m_confirmSaveFile = !fileName.isEmpty();
+}
+
+bool WinnerListCommands::saveWinnerList(const Table& table) {
+    if (!m_saveFileName.isEmpty() && std::exchange(m_confirmSaveFile, false) &&
+        m_dialogs.messageBox(kResumedFileQuestion.arg(QDir::toNativeSeparators(m_saveFileName)),
                              MessageCode::YesNoQuestionNoDefault) != Answer::Yes)
-        saveFileName.clear();
-    if (saveFileName.isEmpty()) return saveWinnerListAs();
+        m_saveFileName.clear();
+    if (m_saveFileName.isEmpty()) return saveWinnerListAs(table);
     // A known file is rewritten whatever the list holds: an empty list leaves an empty file.
-    if (!write(saveFileName)) {
-        reportFailed(saveFileName);
-        return saveWinnerListAs();
+    if (!write(m_saveFileName, table)) {
+        reportFailed(m_saveFileName);
+        return saveWinnerListAs(table);
     }
-    if (saved) saved(saveFileName);
-    reportSaved(saveFileName);
+    emit saved(m_saveFileName);
+    reportSaved(m_saveFileName);
     return true;
 }
 
-bool WinnerListCommands::saveWinnerListAs() {
+bool WinnerListCommands::saveWinnerListAs(const Table& table) {
     if (m_winnerList.isEmpty()) {
         m_dialogs.messageBox(kEmptyListMessage, MessageCode::OkInformation);
         return false;
@@ -48,16 +53,16 @@ bool WinnerListCommands::saveWinnerListAs() {
         // An event from a file saves where its last save went, or into the documents; the built-in event
         // where the program was started (a shortcut of the installer's starts it in the documents).
         m_dialog.initialDirectory = !table ? m_files.currentDirectory()
-                                    : !saveFileName.isEmpty()
-                                        ? QFileInfo(saveFileName).absolutePath()
+                                    : !m_saveFileName.isEmpty()
+                                        ? QFileInfo(m_saveFileName).absolutePath()
                                         : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         m_dialog.title = kDialogTitle;
         m_dialog.initialFilter = table ? (m_filter < 0 ? 2 : m_filter) : 0;
         m_dialog.otherFilters = table ? filters.mid(1) : QStringList();
-        m_dialog.extensionFromFilter = bool(table);
+        m_dialog.extensionFromFilter = table.has_value();
         const std::optional<QString> chosen = m_dialogs.fileDialog(m_dialog);
         if (!chosen) return false;
-        if (!write(*chosen)) {
+        if (!write(*chosen, table)) {
             reportFailed(*chosen);
             continue;
         }
@@ -68,24 +73,24 @@ bool WinnerListCommands::saveWinnerListAs() {
                          [&](const QString& filter) { return filter.contains(extension); }) -
             filters.cbegin();
         m_filter = type < filters.size() ? int(type) : 0;
-        saveFileName = *chosen;
-        if (saved) saved(saveFileName);
-        reportSaved(saveFileName);
+        m_saveFileName = *chosen;
+        emit saved(m_saveFileName);
+        reportSaved(m_saveFileName);
         return true;
     }
 }
 
-bool WinnerListCommands::write(const QString& fileName) {
+bool WinnerListCommands::write(const QString& fileName, const Table& table) {
     if (table) {
         const QString extension = QFileInfo(fileName).suffix().toLower();
         if (extension == QLatin1String("csv"))
-            return records::writeWholeFile(m_files, fileName, csvFile(table()));
+            return records::writeWholeFile(m_files, fileName, csvFile(*table));
         if (extension == QLatin1String("xlsx"))
-            return records::writeWholeFile(m_files, fileName, xlsxFile(table()));
+            return records::writeWholeFile(m_files, fileName, xlsxFile(*table));
     }
     QStringList lines = m_winnerList.savedLines();
     // A checkable draw's text file carries what checks it too, after an empty line.
-    if (const QList<QStringList> trailer = table ? table().trailer : QList<QStringList>();
+    if (const QList<QStringList> trailer = table ? table->trailer : QList<QStringList>();
         !trailer.isEmpty()) {
         lines << QString();
         for (const QStringList& row : trailer) lines << row.join(QStringLiteral("："));

@@ -3,8 +3,9 @@
 #include "platform/dialogs.h"
 #include "records/resultstable.h"
 
+#include <QObject>
 #include <QString>
-#include <functional>
+#include <optional>
 
 namespace platform {
 class FileSystem;
@@ -20,7 +21,9 @@ namespace session {
 //
 // Until a save through the dialog succeeds, a save asks for a file; from then on every save rewrites that
 // file at once. A save that fails leaves the previous file as it was.
-class WinnerListCommands {
+class WinnerListCommands : public QObject {
+    Q_OBJECT
+
 public:
     static inline const QString kEmptyListMessage = QStringLiteral("没有一个号码，何必保存呢？");
     static inline const QString kSavedMessage = QStringLiteral("\r\n保存成功！");  // after the file name
@@ -51,11 +54,16 @@ public:
     WinnerListCommands(records::WinnerList& winnerList, platform::Dialogs& dialogs,
                        platform::FileSystem& files, platform::FileDialogSettings& saveDialog);
 
+    // Of an event from a file, its whole record as a table, which a save offers as CSV or .xlsx too (the
+    // file's extension picks; a name typed without one gets the chosen filter's); any other is the text
+    // file. None for the built-in event, which saves its text file alone.
+    using Table = std::optional<records::ResultsTable>;
+
     // True when the list was written: to the file of the last save, or where the dialog says.
-    bool saveWinnerList();
+    bool saveWinnerList(const Table& table = {});
     // Always asks where, and in which format where the event offers several: the dialog's type is the last
     // one chosen, an event from a file's a workbook the first time.
-    bool saveWinnerListAs();
+    bool saveWinnerListAs(const Table& table = {});
 
     // Asks, and on Yes empties the winner list; true when it did.
     bool clearWinnerList();
@@ -63,21 +71,19 @@ public:
     // Asks whether the data was saved; true when the operator answered Yes and the program is to end.
     bool confirmExit();
 
-    QString saveFileName;  // the file of the last successful save; empty until one succeeds
-    // The file came from a journal, which anyone who could write the journal folder may have written: the
-    // first save asks before it rewrites it (No: the dialog), and later ones do not.
-    bool confirmSaveFile = false;
+    // The file of the last successful save; empty until one succeeds.
+    const QString& saveFileName() const { return m_saveFileName; }
+    // Saves go on to the file a resumed event's journal names. Anyone who could write the journal folder may
+    // have written it: the first save asks before it rewrites it (No: the dialog), and later ones do not.
+    void resumeSavingTo(const QString& fileName);
 
-    // Where set, saves offer the whole record as a table too, as CSV or .xlsx, which the file's extension
-    // picks (a name typed without one gets the chosen filter's); any other is the text file.
-    std::function<records::ResultsTable()> table;
-
-    // Called with the file as soon as a save has put it in place, before the operator is told: a kill while
-    // the message is open loses nothing of it.
-    std::function<void(const QString&)> saved;
+signals:
+    // The file, as soon as a save has put it in place, before the operator is told: a kill while the message
+    // is open loses nothing of it.
+    void saved(const QString& fileName);
 
 private:
-    bool write(const QString& fileName);
+    bool write(const QString& fileName, const Table& table);
     void reportSaved(const QString& fileName);
     // Says why a save to this file failed; the dialog is then offered for another place.
     void reportFailed(const QString& fileName);
@@ -87,6 +93,8 @@ private:
     platform::FileSystem& m_files;
     platform::FileDialogSettings& m_dialog;
     int m_filter = -1;  // the dialog's type last chosen; none yet
+    QString m_saveFileName;
+    bool m_confirmSaveFile = false;
 };
 
 }  // namespace session
