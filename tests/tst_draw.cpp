@@ -3,6 +3,7 @@
 
 #include "draw/checkable.h"
 #include "draw/draw.h"
+#include "events.h"
 #include "platform/filesystem.h"
 #include "platform/reseededrandom.h"
 #include "rigs.h"
@@ -184,12 +185,12 @@ private slots:
 
 void TestDraw::builtInEvent() {
     const draw::Event event = draw::Event::builtIn();
-    QCOMPARE(event.participants.numbers(), kNumbers);
+    QCOMPARE(numbersOf(event.participants), kNumbers);
     QCOMPARE(event.scheduleLength(), 60);
     QCOMPARE(event.closingPosition(), 60);
     QCOMPARE(event.closingEntry, QStringLiteral("完"));
     QVERIFY(event.prizeAt(60) == nullptr && event.prizeAt(0) == nullptr && event.prizeAt(61) == nullptr);
-    const QStringList schedule = event.prizeSchedule();
+    const QStringList schedule = prizeSchedule(event);
     QCOMPARE(schedule.size(), 60);
     for (int position = 1; position <= 60; ++position) {
         QCOMPARE(event.scheduleEntry(position), prizeAt(position));
@@ -198,7 +199,7 @@ void TestDraw::builtInEvent() {
     // The identity tells events apart by their schedule and by their participants.
     draw::Event other = event;
     QCOMPARE(other.identity(), event.identity());
-    QStringList swapped = event.participants.numbers();
+    QStringList swapped = numbersOf(event.participants);
     swapped.swapItemsAt(0, 1);
     other.participants = swapped;
     QVERIFY(other.identity() != event.identity());
@@ -211,30 +212,30 @@ void TestDraw::builtInEvent() {
              QByteArray("b69d72dcc9c01384fee820cab56ed5138e00d2e0efc4c11eb5a25308ba5e366f"));
     other = event;
     other.participants = {QStringLiteral("A01"), QStringLiteral("é2"), QStringLiteral("号3"), QString()};
-    other.setNames(
-        {{QStringLiteral("A01"), QStringLiteral("张三")}, {QStringLiteral("号3"), QStringLiteral("Zoë")}});
+    other = withNames(other, {{QStringLiteral("A01"), QStringLiteral("张三")},
+                              {QStringLiteral("号3"), QStringLiteral("Zoë")}});
     QCOMPARE(other.identity(),
              QByteArray("3cf238e46b495e09e1359ee821488d2b8d218c14fa1c3f7e1cff6ce84a4c3c86"));
     // Names beyond the Basic Multilingual Plane, and a half of a pair that a file's decoder let through.
     other = event;
-    other.setNames({{QStringLiteral("6481"), QStringLiteral("李😀")},
-                    {QStringLiteral("6482"), QString(QChar(0xD83D)) + QStringLiteral("王")}});
+    other = withNames(other, {{QStringLiteral("6481"), QStringLiteral("李😀")},
+                              {QStringLiteral("6482"), QString(QChar(0xD83D)) + QStringLiteral("王")}});
     QCOMPARE(other.identity(),
              QByteArray("34dd5ab31d99264f5e5a8faf80bf2f35a03be700930b79ab9978ecd99fbd007a"));
     // Names enough to fill the block the digest is fed in, more than once.
     other = event;
     QHash<QString, QString> names;
     for (const QString& number : kNumbers) names.insert(number, QString(60, QChar(0x4E00 + number.toInt())));
-    other.setNames(names);
+    other = withNames(other, names);
     QCOMPARE(other.identity(),
              QByteArray("5795becb547d49f6b95d02a06298b46a74b26e3d61b967a7d730ae075dea35b0"));
     // A line longer than the block the digest is fed in, as no file gives but an event can hold.
     other = event;
-    other.setNames({{QStringLiteral("6481"), QString(20000, QChar(0x4E2D))}});
+    other = withNames(other, {{QStringLiteral("6481"), QString(20000, QChar(0x4E2D))}});
     QCOMPARE(other.identity(),
              QByteArray("c54e4735e2627ee1c7885848501f9798497a4916a7d1a7014f311a4ed2c26859"));
     other.participants = draw::Participants();
-    other.setNames({});
+    other = withNames(other, {});
     QCOMPARE(other.identity(),
              QByteArray("da6e5532b82090fef051d6cc4ffb94577e478fd3e3a0e7de4258e710cea9f6c1"));
 }
@@ -654,14 +655,14 @@ void TestDraw::checkableWinnersFollowTheSeed() {
     // Computed apart from the program, with Python's hmac and hashlib (docs/checkable-draw.md): seed 00 01
     // .. 1f, digits 31415926, participants 0001 to 0010 named 员工1 to 员工10, 纪念奖 twice and 一等奖.
     draw::Event event = smallEvent(10);
-    QStringList numbers = event.participants.numbers();
+    QStringList numbers = numbersOf(event.participants);
     QHash<QString, QString> names;
     for (QString& number : numbers) {
         names.insert(number.rightJustified(4, QLatin1Char('0')), QStringLiteral("员工") + number);
         number = number.rightJustified(4, QLatin1Char('0'));
     }
     event.participants = numbers;
-    event.setNames(names);
+    event = withNames(event, names);
     event.prizes = {{QStringLiteral("纪念奖"), 2, Qt::red, {}}, {QStringLiteral("一等奖"), 1, Qt::red, {}}};
     QByteArray seed;
     for (int i = 0; i < 32; ++i) seed += char(i);

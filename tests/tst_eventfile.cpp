@@ -4,6 +4,7 @@
 #include "draw/checkable.h"
 #include "draw/draw.h"
 #include "draw/eventfile.h"
+#include "events.h"
 #include "fixedseedrandom.h"
 #include "scripteddialogs.h"
 #include "session/verification.h"
@@ -148,7 +149,7 @@ void TestEventFile::goodEvent() {
     QCOMPARE(event.title, QStringLiteral("新春抽奖"));
     QCOMPARE(event.subtitle, QString());
     QCOMPARE(event.sourceName, QStringLiteral("年会.toml"));
-    QCOMPARE(event.participants.numbers(), (QStringList{"0012", "0345", "A017"}));
+    QCOMPARE(numbersOf(event.participants), (QStringList{"0012", "0345", "A017"}));
     QCOMPARE(event.nameOf(u"0012"), QStringLiteral("王芳"));
     QCOMPARE(event.nameOf(u"A017"), QString());
     QCOMPARE(event.nameOf(u"0345"), QStringLiteral("李强"));
@@ -156,7 +157,7 @@ void TestEventFile::goodEvent() {
                                {QStringLiteral("纪念奖"), 2, QColor(0x00, 0xE0, 0x80), QColor(Qt::black)},
                                {QStringLiteral("一等奖"), 1, QColor(0xFF, 0x00, 0x00), QColor(Qt::black)}}));
     QCOMPARE(event.closingEntry, QStringLiteral("完"));
-    QCOMPARE(event.prizeSchedule(), (QStringList{"纪念奖", "纪念奖", "一等奖", "完"}));
+    QCOMPARE(prizeSchedule(event), (QStringList{"纪念奖", "纪念奖", "一等奖", "完"}));
     QCOMPARE(event.prizeNotes(), QStringLiteral("奖项说明：\r\n一等奖  1  人\r\n纪念奖  2  人"));
     QVERIFY(event.identity() != draw::Event::builtIn().identity());
     // Default colours follow the school's tiers, in order.
@@ -342,7 +343,7 @@ void TestEventFile::numberWidth() {
         const auto loaded = draw::loadEventFile(path);
         QVERIFY2(std::holds_alternative<draw::Event>(loaded), qPrintable(fault(loaded)));
         const auto& event = std::get<draw::Event>(loaded);
-        QCOMPARE(event.participants.numbers(), (QStringList{"0012", "0345", "0678"}));
+        QCOMPARE(numbersOf(event.participants), (QStringList{"0012", "0345", "0678"}));
         QCOMPARE(event.warnings, QStringList{});
     }
 }
@@ -402,7 +403,7 @@ void TestEventFile::participantsFiles() {
     const auto read = readCsv(csv);
     QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
     const draw::Event event = std::get<draw::Event>(read);
-    QCOMPARE(event.participants.numbers(), numbers);
+    QCOMPARE(numbersOf(event.participants), numbers);
     for (int i = 0; i < numbers.size(); ++i) QCOMPARE(event.nameOf(numbers.at(i)), names.at(i));
 }
 
@@ -425,7 +426,7 @@ void TestEventFile::spreadsheets() {
         const auto read = readStaff(name, bytes, sheet);
         QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
         const draw::Event event = std::get<draw::Event>(read);
-        QCOMPARE(event.participants.numbers(), (QStringList{"0012", "0621", "4063"}));
+        QCOMPARE(numbersOf(event.participants), (QStringList{"0012", "0621", "4063"}));
         QCOMPARE(event.nameOf(QStringLiteral("0012")), QStringLiteral("叶英"));
         QCOMPARE(event.nameOf(QStringLiteral("0621")), QStringLiteral("谢 雪"));
         QCOMPARE(event.nameOf(QStringLiteral("4063")), QStringLiteral("Zoë Smith"));
@@ -471,7 +472,7 @@ void TestEventFile::titlesAboveTheHeader() {
     const auto sheet =
         readStaff(QStringLiteral("staff-title.xlsx"), resource(QStringLiteral("staff-title.xlsx")), {});
     QVERIFY2(std::holds_alternative<draw::Event>(sheet), qPrintable(fault(sheet)));
-    QCOMPARE(std::get<draw::Event>(sheet).participants.numbers(), (QStringList{"0012", "0621"}));
+    QCOMPARE(numbersOf(std::get<draw::Event>(sheet).participants), (QStringList{"0012", "0621"}));
     QCOMPARE(std::get<draw::Event>(sheet).notes, QStringList{note});
     QVERIFY(std::get<draw::Event>(sheet).warnings.isEmpty());
     const auto text = readStaff(QStringLiteral("staff.csv"),
@@ -534,7 +535,7 @@ void TestEventFile::layoutsHrSends() {
     }
     QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
     const draw::Event& event = std::get<draw::Event>(read);
-    const QStringList numbers = event.participants.numbers();
+    const QStringList numbers = numbersOf(event.participants);
     QCOMPARE((QStringList{numbers.constFirst(), numbers.constLast()}), firstAndLast);
     const QString warnings = event.warnings.join(u'\n');
     if (said.isEmpty())
@@ -639,7 +640,7 @@ void TestEventFile::probableMistakes() {
     QFETCH(QStringList, warnings);
     const auto read = readCsv(csv);
     QVERIFY2(std::holds_alternative<draw::Event>(read), qPrintable(fault(read)));
-    QCOMPARE(std::get<draw::Event>(read).participants.numbers(), numbers);
+    QCOMPARE(numbersOf(std::get<draw::Event>(read).participants), numbers);
     QCOMPARE(std::get<draw::Event>(read).warnings, warnings);
 }
 
@@ -786,7 +787,7 @@ void TestEventFile::anAbsentWinnerIsRedrawn() {
     draw::Event event = draw::Event::builtIn();
     event.sourceName = QStringLiteral("年会.draw.toml");
     event.participants = QStringList{"0012", "0345", "0678", "A017"};
-    event.setNames({{"0012", "王芳"}, {"0345", "李强"}, {"0678", "张伟"}, {"A017", "Zoë"}});
+    event = withNames(event, {{"0012", "王芳"}, {"0345", "李强"}, {"0678", "张伟"}, {"A017", "Zoë"}});
     event.prizes = {{QStringLiteral("纪念奖"), 2, Qt::green, {}}, {QStringLiteral("一等奖"), 1, Qt::red, {}}};
     QTemporaryDir journals;
     ScriptedDialogs dialogs;
@@ -1069,7 +1070,7 @@ void TestEventFile::aCheckableDrawIsChecked() {
                                .arg(QString::fromLatin1(third[0]), QString::fromLatin1(winner),
                                     QString::fromLatin1(third[2])));
     draw::Event other = event;
-    QStringList swapped = event.participants.numbers();
+    QStringList swapped = numbersOf(event.participants);
     swapped.swapItemsAt(0, 1);
     other.participants = swapped;
     QVERIFY(session::verifyResults(other, results)
@@ -1137,15 +1138,15 @@ void TestEventFile::aHundredThousandParticipants() {
     const draw::Event event =
         std::get<draw::Event>(draw::loadEventFile(dir.filePath(QStringLiteral("big.toml"))));
     QCOMPARE(event.participants.size(), 100000);
-    const QStringList numbers = event.participants.numbers();
+    const QStringList numbers = numbersOf(event.participants);
     QCOMPARE(numbers.first(), QStringLiteral("000000"));
     // Everybody's name is found by the staff number, and nobody's for a number not there.
     for (const QString& number : numbers)
         if (event.nameOf(number) != QStringLiteral("职工") + number) QFAIL(qPrintable(number));
     QCOMPARE(event.nameOf(QStringLiteral("100000")), QString());
     draw::Event named = draw::Event::builtIn();  // names given one by one, as the index grows
-    const QStringList builtIn = named.participants.numbers();
-    named.setNames({{builtIn.first(), QStringLiteral("王芳")}, {builtIn.last(), "李强"}});
+    const QStringList builtIn = numbersOf(named.participants);
+    named = withNames(named, {{builtIn.first(), QStringLiteral("王芳")}, {builtIn.last(), "李强"}});
     QCOMPARE(named.nameOf(builtIn.first()), QStringLiteral("王芳"));
     QCOMPARE(named.nameOf(builtIn.last()), QStringLiteral("李强"));
     QCOMPARE(named.nameOf(builtIn.at(1)), QString());

@@ -1,6 +1,7 @@
 // The program's own fonts: every character the window shows is in them, the rest is drawn by the system's.
 
 #include "draw/event.h"
+#include "events.h"
 #include "fixedseedrandom.h"
 #include "platform/diskfilesystem.h"
 #include "platform/fontconfiguration.h"
@@ -274,9 +275,9 @@ int drawWindow(int argc, char** argv, const QString& file, bool own) {
     draw::Event event = draw::Event::builtIn();
     // Names the window's own faces lack, drawn by the system's.
     QHash<QString, QString> names;
-    for (const QString& number : event.participants.numbers())
+    for (const QString& number : numbersOf(event.participants))
         names.insert(number, QStringLiteral("龚婧 Zoë 이준호"));
-    event.setNames(names);
+    event = withNames(event, names);
     ScriptedDialogs dialogs;
     platform::DiskFileSystem files;
     FixedSeedRandom random{3};

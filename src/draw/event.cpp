@@ -107,15 +107,6 @@ QString Event::scheduleEntry(int position) const {
     return prize ? prize->name : closingEntry;
 }
 
-QStringList Event::prizeSchedule() const {
-    QStringList schedule;
-    for (const Prize& prize : prizes) {
-        for (int i = 0; i < prize.count; ++i) schedule << prize.name;
-    }
-    schedule << closingEntry;
-    return schedule;
-}
-
 QString Event::prizeNotes() const {
     QString notes = QStringLiteral("奖项说明：");
     for (auto prize = prizes.crbegin(); prize != prizes.crend(); ++prize) {
@@ -160,16 +151,6 @@ QStringList Event::otherCellsOf(QStringView number) const {
     for (int i = 0; place >= 0 && i < participants.otherCells(); ++i)
         cells << participants.otherCell(place, i).toString();
     return cells;
-}
-
-void Event::setNames(const QHash<QString, QString>& byNumber) {
-    Participants named = Participants::withOtherCells(participants.otherCells());
-    for (qsizetype i = 0; i < participants.size(); ++i) {
-        QList<QStringView> cells;
-        for (int j = 0; j < participants.otherCells(); ++j) cells << participants.otherCell(i, j);
-        named.append(participants.number(i), byNumber.value(participants.number(i).toString()), cells);
-    }
-    participants = std::move(named);
 }
 
 QByteArray Event::identity() const {

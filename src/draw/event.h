@@ -67,8 +67,6 @@ struct Event {
     // A participant's name and other cells, by staff number; empty for a number the event does not know.
     QString nameOf(QStringView number) const;
     QStringList otherCellsOf(QStringView number) const;
-    // Gives participants names by staff number (of those that have one), as a participants file would.
-    void setNames(const QHash<QString, QString>& byNumber);
 
     // The school's event that the program has always run.
     static Event builtIn();
@@ -86,9 +84,6 @@ struct Event {
 
     // The name on the prize label at a position: the prize's, or the closing entry's.
     QString scheduleEntry(int position) const;
-
-    // The name at every position of the schedule, in order.
-    QStringList prizeSchedule() const;
 
     // The caption of the prize notes: the prizes from the last drawn to the first, one a line.
     QString prizeNotes() const;

@@ -31,6 +31,8 @@ QString endOfLinks(QString path) {
     return {};  // a loop of links
 }
 
+// A file written beside its target and renamed over it once whole. Not QSaveFile: its temporary name is the
+// target's and seven characters more, so that a name as long as the file system allows is never saved.
 class RewrittenFile final : public LineFile {
 public:
     explicit RewrittenFile(const QString& target) : m_target(target) {}

@@ -79,11 +79,4 @@ bool Participants::operator==(const Participants& other) const {
     return true;
 }
 
-QStringList Participants::numbers() const {
-    QStringList numbers;
-    numbers.reserve(size());
-    for (qsizetype i = 0; i < size(); ++i) numbers << number(i).toString();
-    return numbers;
-}
-
 }  // namespace stafflist

@@ -57,8 +57,6 @@ public:
     const std::bitset<0x10000>& numberCharacters() const { return m_numberCharacters; }
     // The place of the participant with this number; -1 where there is none.
     qsizetype find(QStringView number) const;
-    // Every staff number, in order.
-    QStringList numbers() const;
     // Gives one field of every participant in order (0 the number, 1 the name, 2 on the other cells), run by
     // run: a whole list read without finding each place's run.
     template <typename Take>
