@@ -9,7 +9,7 @@
 namespace draw {
 namespace {
 
-// The staff numbers of the school's event, in the order the program has always held them.
+// The staff numbers of the school's event, in the order of its pool.
 constexpr const char16_t* kBuiltInNumbers[] = {
     u"6481", u"8999", u"5543", u"9155", u"6352", u"8744", u"4517", u"5323", u"2547", u"2080",  //
     u"8451", u"2003", u"3603", u"3849", u"1122", u"1879", u"6945", u"6043", u"4163", u"5889",  //
@@ -158,7 +158,8 @@ QByteArray Event::identity() const {
     // no field holds a line break (names and staff numbers come from lines of a file, prizes are short).
     QByteArray fields = "prizes " + QByteArray::number(prizes.size()) + '\n';
     for (const Prize& prize : prizes)
-        // A prize of one winner a stop, as every prize once was, keeps the identity it had.
+        // A prize of one winner a stop says nothing of it: its identity is that of the same prize in a file
+        // that gives no per_stop.
         fields += prize.name.toUtf8() + '\n' + QByteArray::number(prize.count) +
                   (prize.perStop == 1 ? QByteArray() : " per stop " + QByteArray::number(prize.perStop)) +
                   '\n' + prize.colour.name().toLatin1() + '\n';

@@ -51,7 +51,7 @@ struct Event {
     // The name of the file the event came from; empty for the built-in event.
     QString sourceName;
     // Each winner follows from a committed seed and the audience's digits, for anyone to check afterwards
-    // (draw = "checkable" in the event file); the built-in event rolls as it always has.
+    // (draw = "checkable" in the event file); otherwise, as the built-in event, the number rolls.
     bool checkable = false;
     // The organiser's own look: the draw button's caption before the first draw, and a picture where the
     // mascot stands in the banner. Empty: the design's.
@@ -68,7 +68,7 @@ struct Event {
     QString nameOf(QStringView number) const;
     QStringList otherCellsOf(QStringView number) const;
 
-    // The school's event that the program has always run.
+    // The school's event: its prizes and staff numbers, built in.
     static Event builtIn();
 
     // The positions of the schedule: every prize's winners, and the closing entry last.

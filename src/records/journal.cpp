@@ -203,7 +203,7 @@ bool take(const Fields& f, JournalContents& contents) {
                 together};
         contents.winners += together;
     } else if (f.is(0, "void"_L1) && f.size() == 4) {
-        // A void's time that reads as no number has always been taken as 1970's first instant.
+        // A void whose time reads as no number stands, at 1970's first instant: its time is unknown.
         bool number = false, timeRead = false;
         const int position = f.number<int>(1, &number);
         const qint64 ms = f.number<qint64>(3, &timeRead);

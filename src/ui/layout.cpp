@@ -228,7 +228,7 @@ QPixmap mascotFor(QSize logical, qreal ratio) {
     const QSize pixels = logical * ratio;
     QPixmap picture;
     if (pixels.width() <= 200 && pixels.height() <= 200) {
-        // No larger than the design: the JPEG the window has always shown, scaled already where the place is
+        // No larger than the design: the design's JPEG, scaled already where the place is
         // one of the design's.
         const QImage ready = prescaledMascot(pixels);
         picture = QPixmap::fromImage(!ready.isNull() ? ready : scaledMascot(mascotJpeg(), pixels));
