@@ -63,6 +63,22 @@ constexpr std::array<ControlSpec, 21> kControls{{
     {u"分组框1",    K::GroupBox,  {-8, 113, 520, 663},   u"获奖名单",    {kYaHei, 32, 400},  0xFF5080,  nullopt, kLeft,   false, D::Plain,   u"获奖名单的框"},
     {u"分组框2",    K::GroupBox,  {0, -9, 1024, 120},    u"",           kDefaultFont,       kSilver,   kSilver, kLeft,   false, D::Plain,   nullptr},
 }};
+
+// Over the foot of the winner list, the mark of a journal that cannot be written. With names, the name
+// under the number (moved up for it), large enough to read from the back of a hall (1/12 of a 1080-line
+// screen in full screen), clear of the draw button. A prize of several a stop: their grid where the number
+// and the name stand, clear of the redraw button and of the draw button (drawn again at every press, it
+// would draw whatever it overlaps); its numbers at most this large, for two or three. A checkable draw: its
+// commitment and the audience's digits, under the prize notes. The redraw button above the three small
+// buttons at their spacing, and the save-as button between it and the save button.
+constexpr std::array<AdditionSpec, 6> kAdditions{{
+    {u"记录无法写入", {8, 730, 490, 36},    {kYaHei, 16, 700}},
+    {u"获奖者姓名",   {523, 454, 380, 88},  {kYaHei, 78, 700}},
+    {u"获奖者们",     {523, 290, 370, 252}, {kYaHei, 120, 400}},
+    {u"可验证抽奖",   {523, 742, 410, 26},  {kYaHei, 15, 400}},
+    {u"未到场重抽",   {898, 468, 110, 32},  {kSong, 14, 400}},
+    {u"另存为",       {898, 506, 110, 30},  {kSong, 14, 400}},
+}};
 // clang-format on
 
 QString text(const char16_t* s) {
@@ -273,6 +289,19 @@ void applyScale(QWidget& window, qreal scale, QPoint offset) {
 
 std::span<const ControlSpec> controls() {
     return kControls;
+}
+
+std::span<const AdditionSpec> additions() {
+    return kAdditions;
+}
+
+void placeAdditions(QWidget& window, qreal scale, QPoint offset) {
+    for (const AdditionSpec& spec : kAdditions) {
+        auto* widget = window.findChild<QWidget*>(text(spec.name), Qt::FindDirectChildrenOnly);
+        if (!widget) continue;  // not of this event
+        widget->setGeometry(scaledGeometry(spec.geometry, scale, offset));
+        applyFont(*widget, spec.font, scale);
+    }
 }
 
 platform::FileDialogSettings fileDialogAtCreation() {

@@ -51,6 +51,14 @@ struct ControlSpec {
     const char16_t* purpose;  // the accessible description; nullptr for a pure decoration
 };
 
+// A control that events from a file add beside the design's, where it stands in the design's 1024 x 800 and
+// in which font: placed as the design's controls are, at the same scale.
+struct AdditionSpec {
+    const char16_t* name;  // the object name the window gives it
+    QRect geometry;
+    FontSpec font;
+};
+
 // Set on a control that is pure decoration, which a screen reader passes over.
 inline constexpr char kDecorationProperty[] = "decoration";
 
@@ -59,6 +67,9 @@ inline constexpr QPoint kWindowPosition{50, 50};
 
 // The controls of the window, front to back.
 std::span<const ControlSpec> controls();
+
+// The controls that events from a file may add, by name.
+std::span<const AdditionSpec> additions();
 
 // The settings the file dialog control holds at creation.
 platform::FileDialogSettings fileDialogAtCreation();
@@ -69,6 +80,10 @@ void applyLayout(QWidget& window);
 // Places every control of the window at the table's geometry, font and frame times scale, shifted by offset:
 // the whole layout scaled uniformly. At scale 1 and no offset, exactly the table.
 void applyScale(QWidget& window, qreal scale, QPoint offset);
+
+// Places those of the additions that the window has, times scale and shifted by offset, as applyScale places
+// the design's controls.
+void placeAdditions(QWidget& window, qreal scale, QPoint offset);
 
 // A design rectangle times scale: each edge rounded to the nearest pixel, so that edges that meet in the
 // design meet on the screen.

@@ -54,23 +54,9 @@ qreal fullScreenScale(QSize area) {
     return std::min(area.width() / qreal(kWindowSize.width()), area.height() / qreal(kWindowSize.height()));
 }
 
-// Where the mark of a journal that cannot be written stands: over the foot of the winner list.
-constexpr QRect kJournalMarkPlace(8, 730, 490, 36);
-// Events from a file with names: the number a little narrower and higher, the name under it, large enough to
-// read from the back of a hall (1/12 of a 1080-line screen in full screen), clear of the draw button.
+// Events from a file with names: the number a little narrower and higher, the name under it (its place
+// among the additions).
 constexpr QRect kNumberAbovePlace(523, 290, 400, 164);
-constexpr QRect kNamePlace(523, 454, 380, 88);
-constexpr int kNamePixels = 78;
-// A checkable draw: its commitment and the audience's digits, under the prize notes.
-constexpr QRect kCheckablePlace(523, 742, 410, 26);
-// Events with a prize of several winners a stop: their grid, where the number and the name stand, clear of
-// the redraw button and of the draw button (drawn again at every press, it would draw whatever it overlaps).
-constexpr QRect kGridPlace(523, 290, 370, 252);
-constexpr int kGridNumberPixels = 120;  // at most, for two or three
-// Events from a file: the redraw button, above the three small buttons at their spacing.
-constexpr QRect kRedrawPlace(898, 468, 110, 32);
-// And the save-as button, between it and the save button.
-constexpr QRect kSaveAsPlace(898, 506, 110, 30);
 
 // What the operator is told of a journal set aside.
 QString reasonText(const session::SetAside& setAside) {
@@ -185,7 +171,6 @@ MainWindow::MainWindow(Services services, draw::Event event) {
         },
         Qt::QueuedConnection);
     placeAdditions();
-    placeJournalMark();
     m_blackScreen = new BlackScreen(this);
     connect(m_blackScreen, &BlackScreen::changed, this,
             [this](bool black) { announce(black ? kBlackSpoken : kBackSpoken); });
@@ -308,7 +293,6 @@ void MainWindow::setScale(qreal scale, QPoint offset) {
     m_offset = offset;
     applyScale(*this, scale, offset);
     placeAdditions();
-    placeJournalMark();
     fitNumber();
     if (m_blackScreen->isVisible()) m_blackScreen->setGeometry(rect());
 }
@@ -697,8 +681,12 @@ void MainWindow::redrawAbsent() {
 }
 
 QFont MainWindow::nameFont() const {
+    // The name's full size, as the additions give it, before showName() fits a long one.
+    const auto name = std::find_if(additions().begin(), additions().end(), [this](const AdditionSpec& spec) {
+        return QStringView(spec.name) == m_name->objectName();
+    });
     QFont font = m_name->font();
-    font.setPixelSize(scaledPixels(kNamePixels, m_scale));
+    font.setPixelSize(scaledPixels(name->font.pixelHeight, m_scale));
     return font;
 }
 
@@ -725,6 +713,7 @@ void MainWindow::showName(const QString& text) {
 }
 
 void MainWindow::placeAdditions() {
+    ui::placeAdditions(*this, m_scale, m_offset);
     if (!m_logo.isNull()) {
         // The organiser's picture where the mascot stands, whole, centred on the box's silver.
         auto* box = control<QLabel>(*this, u"图片框1");
@@ -734,45 +723,15 @@ void MainWindow::placeAdditions() {
         logo.setDevicePixelRatio(ratio);
         box->setPixmap(logo);
     }
-    if (m_checkableMark) {
-        m_checkableMark->setGeometry(scaledGeometry(kCheckablePlace, m_scale, m_offset));
-        QFont font = fontFor(QStringLiteral("微软雅黑"));
-        font.setPixelSize(scaledPixels(15, m_scale));
-        m_checkableMark->setFont(font);
-    }
-    if (m_saveAsButton) {
-        m_saveAsButton->setGeometry(scaledGeometry(kSaveAsPlace, m_scale, m_offset));
-        m_saveAsButton->setFont(control<QPushButton>(*this, u"保存所有记录")->font());
-    }
-    if (m_redrawButton) {
-        m_redrawButton->setGeometry(scaledGeometry(kRedrawPlace, m_scale, m_offset));
-        m_redrawButton->setFont(control<QPushButton>(*this, u"保存所有记录")->font());
-    }
     if (m_grid) {
-        m_grid->setGeometry(scaledGeometry(kGridPlace, m_scale, m_offset));
-        QFont numbers = m_number->font();
-        numbers.setPixelSize(scaledPixels(kGridNumberPixels, m_scale));
-        m_grid->setFont(numbers);
         QFont names = fontFor(QStringLiteral("微软雅黑"));
         names.setBold(true);
         m_grid->setNameFont(names);
     }
     if (m_name) {
         m_number->setGeometry(scaledGeometry(kNumberAbovePlace, m_scale, m_offset));
-        m_name->setGeometry(scaledGeometry(kNamePlace, m_scale, m_offset));
-        QFont font = fontFor(QStringLiteral("微软雅黑"));
-        font.setBold(true);
-        m_name->setFont(font);
         showName(m_name->text());
     }
-}
-
-void MainWindow::placeJournalMark() {
-    m_journalMark->setGeometry(scaledGeometry(kJournalMarkPlace, m_scale, m_offset));
-    QFont font = m_journalMark->font();
-    font.setPixelSize(scaledPixels(16, m_scale));
-    font.setBold(true);
-    m_journalMark->setFont(font);
 }
 
 void MainWindow::prepareJournal() {

@@ -181,7 +181,6 @@ private:
     // The name's font at its full size, as the window is scaled; and that font made before it is wanted.
     QFont nameFont() const;
     void warmNameFont();
-    void placeJournalMark();
     void prepareJournal();
     void askAboutJournals(const QString& folder);
     void journalOpened();
