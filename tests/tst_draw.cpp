@@ -11,6 +11,7 @@
 #include "session/winnerlistcommands.h"
 #include "ui/mainwindow.h"
 #include "ui/picturebutton.h"
+#include "ui/scrollbarstyle.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -175,6 +176,8 @@ private slots:
     void frozenClockStillChangesThePick();
     // The window.
     void startValues();
+    void theListLooksAsTheStyleDrawsIt();
+    void theScrollBarLooksAsTheStyleDrawsIt();
     void wholeEventByClicks();
     void tiers_data();
     void tiers();
@@ -874,6 +877,78 @@ void TestDraw::startValues() {
     QCOMPARE(rig.number->text(), QStringLiteral("0000"));
     QCOMPARE(rig.prize->text(), QStringLiteral("获奖工号"));
     QVERIFY(!rig.timer->isActive());
+}
+
+void TestDraw::theListLooksAsTheStyleDrawsIt() {
+    // The list's lines, drawn once and copied after, are the style's own pixels: fresh, copied, with a line
+    // selected and the focus on it, and once the list has scrolled.
+    Rig rig;
+    auto* list = rig.window.findChild<QListView*>(QStringLiteral("列表框1"));
+    const auto drawn = [list] { return list->viewport()->grab().toImage(); };
+    const auto asTheStyleDrawsIt = [&] {
+        QAbstractItemDelegate* kept = list->itemDelegate();
+        QStyledItemDelegate plain;
+        list->setItemDelegate(&plain);
+        const QImage image = drawn();
+        list->setItemDelegate(kept);
+        return image;
+    };
+    for (const int stops : {3, 30}) {
+        while (rig.list().size() < stops * 2) rig.drawOnce();
+        QCOMPARE(drawn(), asTheStyleDrawsIt());
+        QCOMPARE(drawn(), asTheStyleDrawsIt());
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(int(rig.list().size()) - 3, 0));
+        QCOMPARE(drawn(), asTheStyleDrawsIt());
+        list->clearSelection();
+    }
+    // Other colours: drawn anew in them, not copied from before. (The style draws a line under the pointer as
+    // any other.)
+    const QImage before = drawn();
+    QPalette colours = list->palette();
+    colours.setColor(QPalette::Text, Qt::darkGreen);
+    colours.setColor(QPalette::Base, QColor(0xFF, 0xF8, 0xE0));
+    list->setPalette(colours);
+    QCOMPARE(drawn(), asTheStyleDrawsIt());
+    QVERIFY(drawn() != before);
+}
+
+void TestDraw::theScrollBarLooksAsTheStyleDrawsIt() {
+    // The bar drawn from its kept picture and its slider's stretch is the style's own, wherever the slider
+    // stands, however long, on a bar short or tall, and on the winner list's bar as a stop leaves it.
+    Rig rig;
+    ui::ScrollBarStyle kept;
+    const auto compare = [&kept](QScrollBar& bar) {
+        QStyle* own = bar.style();
+        bar.setStyle(QApplication::style());
+        const QImage plain = bar.grab().toImage();
+        bar.setStyle(&kept);
+        const QImage drawn = bar.grab().toImage();
+        bar.setStyle(own);
+        return plain == drawn;
+    };
+    QScrollBar bar(Qt::Vertical);
+    for (const int height : {40, 613}) {
+        for (const int lines : {1, 9, 300}) {
+            for (const int page : {1, 22}) {
+                bar.resize(16, height);
+                bar.setRange(0, lines);
+                bar.setPageStep(page);
+                for (int value = 0; value <= lines; value += std::max(1, lines / 40)) {
+                    bar.setValue(value);
+                    QVERIFY2(compare(bar), qPrintable(QStringLiteral("%1 px, %2 lines, a page of %3, at %4")
+                                                          .arg(height)
+                                                          .arg(lines)
+                                                          .arg(page)
+                                                          .arg(value)));
+                }
+            }
+        }
+    }
+    auto* list = rig.window.findChild<QListView*>(QStringLiteral("列表框1"));
+    while (rig.list().size() < 60) rig.drawOnce();
+    QVERIFY(list->verticalScrollBar()->maximum() > 0);
+    QVERIFY(compare(*list->verticalScrollBar()));
 }
 
 void TestDraw::wholeEventByClicks() {

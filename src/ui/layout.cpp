@@ -1,9 +1,11 @@
 #include "layout.h"
 
+#include "cacheddelegate.h"
 #include "fonts.h"
 #include "mascot.h"
 #include "picturebutton.h"
 #include "rollinglabel.h"
+#include "scrollbarstyle.h"
 #include "spacedlabel.h"
 
 #include <QGroupBox>
@@ -202,6 +204,12 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
             list->setEditTriggers(QAbstractItemView::NoEditTriggers);
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             list->setUniformItemSizes(true);
+            // For a stop within twice a plain window's time at the X server (without them 2.1 to 2.4 times):
+            // the lines kept as pictures, the scroll bar from a kept picture of itself.
+            list->setItemDelegate(new CachedDelegate(list));
+            auto* bars = new ScrollBarStyle;
+            bars->setParent(list);
+            list->verticalScrollBar()->setStyle(bars);
             return list;
         }
         case ControlKind::GroupBox: {
