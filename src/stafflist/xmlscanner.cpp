@@ -13,8 +13,9 @@ bool isSpace(char c) {
 }
 
 QByteArrayView localName(QByteArrayView name) {
-    const qsizetype colon = name.lastIndexOf(':');
-    return colon < 0 ? name : name.sliced(colon + 1);
+    for (qsizetype at = name.size() - 1; at >= 0; --at)
+        if (name.at(at) == ':') return name.sliced(at + 1);
+    return name;
 }
 
 // UTF-8 text with its entities and character references resolved; one that is none of these stays as
@@ -127,17 +128,23 @@ XmlScanner::Token XmlScanner::next() {
             m_at += at + end.size();
             continue;
         }
-        // An element's tag, to its '>' outside quoted attribute values.
+        // An element's tag, to its '>' outside quoted attribute values; the buffer filled only where the tag
+        // goes past what it holds.
         qsizetype end = 1;
-        for (char quote = 0;; ++end) {
+        for (char quote = 0;;) {
+            const char* const data = m_buffer.constData() + m_at;
+            const qsizetype available = m_buffer.size() - m_at;
+            for (; end < available; ++end) {
+                const char c = data[end];
+                if (quote)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+            if (end < available) break;
             if (!fill(end + 1)) return fail();
-            const char c = m_buffer.at(m_at + end);
-            if (quote)
-                quote = c == quote ? 0 : quote;
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
-                break;
         }
         QByteArrayView tag = QByteArrayView(m_buffer).sliced(m_at + 1, end - 1);
         m_at += end + 1;
