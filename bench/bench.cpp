@@ -669,6 +669,9 @@ int roll(const QString& serverPid, int rounds, bool full) {
     std::printf("  ticks per second: bare 1 ms timer %.0f, prize draw %.0f, ratio %.2f (goal >= 0.95)\n", t0,
                 t1, t1 / t0);
     const double c2 = median(cpu[2]), x2 = median(server[2]);
+    // The X server's time is counted in the kernel's clock ticks: one tick over the roll is as close as two
+    // figures can be told apart.
+    const double serverTick = 100.0 / double(sysconf(_SC_CLK_TCK)) / (kRollMilliseconds / 1000.0);
     std::printf(
         "  CPU of the program: plain label at 60 a second %.1f %%, prize draw %.1f %%, ratio %.2f (goal <= "
         "1: "
@@ -676,9 +679,9 @@ int roll(const QString& serverPid, int rounds, bool full) {
         c2, c1, c1 / c2, verdict(c1 <= c2));
     std::printf(
         "  CPU of the X server: plain label at 60 a second %.1f %%, prize draw %.1f %%, ratio %.2f (goal <= "
-        "1: "
-        "%s)\n",
-        x2, x1, x1 / x2, verdict(x1 <= x2));
+        "1, "
+        "or within a clock tick: %s)\n",
+        x2, x1, x1 / x2, verdict(x1 <= x2 + serverTick));
     std::printf("  for context, a bare 1 ms timer painting nothing: program %.1f %%, X server %.1f %%\n", c0,
                 x0);
     std::printf(

@@ -11,9 +11,9 @@
 namespace stafflist {
 
 // The participants of an event in their file's order: each one's staff number, name and other cells (部门
-// and the like), and each found by staff number. The texts are kept end to end in one string, with where
-// each ends: a string for every number and name would cost a list of a hundred thousand several times the
-// memory, and the time to read it. A list read in parts keeps each part's string as it was read.
+// and the like), and each found by staff number. For a million in at most 100 bytes each (53 so), the texts
+// are kept end to end in one string, with where each ends: a QString for every number and name costs more
+// than that before its characters, and the time to make it. A list read in parts keeps each part's string.
 class Participants {
 public:
     // Participants of these numbers, without names: a list of numbers is what the simplest event has.

@@ -59,7 +59,10 @@ void BlackScreen::leave() {
 
 void BlackScreen::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
-    if (isWindow()) emit changed(false);
+    if (!isWindow()) return;
+    // The dialog it covered takes the keys again: without a window manager nobody else gives it the focus.
+    if (QWidget* dialog = parentWidget() ? parentWidget()->window() : nullptr) dialog->activateWindow();
+    emit changed(false);
 }
 
 void BlackScreen::paintEvent(QPaintEvent*) {
