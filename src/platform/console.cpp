@@ -5,8 +5,9 @@
 
 #ifdef Q_OS_WIN
 #include <io.h>
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #endif
 
 namespace platform {

@@ -23,8 +23,8 @@ struct Doubles {
 
     explicit Doubles(std::uint64_t seed) : random(seed) {}
 
-    // The warnings that the journal could not be written.
-    // The warnings shown so far, once the window has shown what the last command did.
+    // The warnings that the journal could not be written, shown so far, once the window has shown what the
+    // last command did.
     int journalWarnings() const {
         QCoreApplication::processEvents();
         return int(

@@ -1,0 +1,129 @@
+// The session's own rules, without a window: what it journals and when, and what it tells of its journal.
+
+#include "records/journal.h"
+#include "rigs.h"
+#include "smalldisk.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The journals of a folder.
+QStringList journalsIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.journal")}, QDir::Files);
+}
+
+records::JournalContents onlyJournal(const QString& folder, const draw::Event& event) {
+    const QStringList journals = journalsIn(folder);
+    if (journals.size() != 1) return {};
+    return records::readJournal(QDir(folder).filePath(journals.first()), event.identity());
+}
+
+}  // namespace
+
+class TestSession : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theSavedFileIsJournaledBeforeTheOperatorIsTold();
+    void clearingAsksFirst();
+    void theScreenGoesWithTheFirstRecordWorthKeeping();
+    void aJournalThatFailsIsToldOnce();
+};
+
+void TestSession::theSavedFileIsJournaledBeforeTheOperatorIsTold() {
+    // A kill while "保存成功" is open loses nothing: the journal names the file by then.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("journals"));
+    SessionRig<> rig;
+    rig.session.openJournal(folder);
+    rig.drawOnce();
+    const QString file = dir.filePath(QStringLiteral("名单.txt"));
+    rig.dialogs.files = {file};
+    QString journaledWhileTold;
+    rig.dialogs.whileOpen = [&](const ScriptedDialogs::Box& box) {
+        if (box.text.contains(QStringLiteral("保存成功")))
+            journaledWhileTold = onlyJournal(folder, rig.session.event()).saveFileName;
+    };
+    QVERIFY(rig.session.save());
+    QCOMPARE(journaledWhileTold, file);
+}
+
+void TestSession::clearingAsksFirst() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("journals"));
+    SessionRig<> rig;
+    rig.session.openJournal(folder);
+    rig.drawOnce();
+    const auto clears = [&] {
+        const QList<records::Entry> entries = onlyJournal(folder, rig.session.event()).entries;
+        return std::count_if(entries.begin(), entries.end(), [](const records::Entry& entry) {
+            return std::holds_alternative<records::Cleared>(entry);
+        });
+    };
+    rig.dialogs.answers = {platform::Answer::No};
+    QVERIFY(!rig.session.clear());
+    QCOMPARE(rig.session.winnerList().shownLines().size(), 2);
+    QCOMPARE(clears(), 0);
+    rig.dialogs.answers = {platform::Answer::Yes};
+    QVERIFY(rig.session.clear());
+    QCOMPARE(rig.session.winnerList().shownLines().size(), 0);
+    QCOMPARE(clears(), 1);
+}
+
+void TestSession::theScreenGoesWithTheFirstRecordWorthKeeping() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("journals"));
+    {
+        // Full screen and nothing else: no journal left behind.
+        SessionRig<> rig;
+        rig.session.openJournal(folder);
+        rig.session.recordScreen(true);
+        rig.session.leave();
+        QCOMPARE(journalsIn(folder), QStringList());
+    }
+    {
+        // Full screen, then a stop: both journaled, and killed there, the resume is in full screen.
+        SessionRig<> rig;
+        rig.session.openJournal(folder);
+        rig.session.recordScreen(true);
+        rig.drawOnce();
+        QCOMPARE(onlyJournal(folder, rig.session.event()).fullScreen, true);
+    }
+    SessionRig<> resumed;
+    QVERIFY(resumed.session.openJournal(folder).offer);
+    QVERIFY(resumed.session.resume());
+    QVERIFY(resumed.session.resumedFullScreen());
+    QCOMPARE(resumed.session.winnerList().shownLines().size(), 2);
+}
+
+void TestSession::aJournalThatFailsIsToldOnce() {
+    // The disk fills under the journal: the operator is told once where it is, and the mark lasts until a
+    // write goes through again, what was held back with it.
+    if (!SmallDisk(64).isMounted()) QSKIP("this machine does not let the test mount a tmpfs");
+    SmallDisk disk(64);
+    const QString folder = disk.path() + QStringLiteral("/journals");
+    QVERIFY(disk.fill());  // to the last byte, before the journal is made
+    SessionRig<> rig;
+    QSignalSpy works(&rig.session, &session::Session::journalWorksChanged);
+    QSignalSpy failed(&rig.session, &session::Session::journalFailed);
+    rig.session.openJournal(folder);
+    for (int i = 0; i < 5; ++i) rig.drawOnce();
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(failed.first().first().toString().contains(QDir::toNativeSeparators(folder)));
+    QCOMPARE(works.size(), 1);
+    QCOMPARE(works.first().first().toBool(), false);
+    QVERIFY(!rig.session.journalWorks());
+    QVERIFY(disk.empty());
+    rig.drawOnce();
+    QCOMPARE(works.size(), 2);
+    QCOMPARE(works.last().first().toBool(), true);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(onlyJournal(folder, rig.session.event()).entries, rig.session.winnerList().entries());
+}
+
+QTEST_MAIN(TestSession)
+#include "tst_session.moc"
