@@ -61,10 +61,22 @@ void TestBigScreen::numberSharpInFullScreen() {
     window.toggleFullScreen();
     QTRY_VERIFY(window.isFullScreen());
     QTRY_COMPARE(window.size(), QGuiApplication::primaryScreen()->size());
-    QTest::qWait(300);
     auto* number = window.findChild<QLabel*>(QStringLiteral("标签1"));
     const QRect area(number->mapToGlobal(QPoint(0, 0)), number->size());
-    const QImage image = grabScreen();
+    // Until the X server shows the number drawn at its full-screen place and size: red in it, and the same
+    // twice running.
+    QImage image = grabScreen();
+    const auto settled = [&] {
+        QImage now = grabScreen();
+        const QImage there = now.copy(area);
+        const bool same = there == image.copy(area);
+        image = std::move(now);
+        for (int y = 0; y < there.height(); ++y)
+            for (int x = 0; x < there.width(); ++x)
+                if (qRed(there.pixel(x, y)) > 200 && qGreen(there.pixel(x, y)) < 60) return same;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), 5000);
     // Red ink, and the pixels between red and the background: text drawn at its size has a thin rim of
     // them, a picture stretched to the size a wide blur.
     int red = 0, between = 0;

@@ -76,7 +76,21 @@ void TestScreen::init() {
         ui::MainWindow::Services{m_dialogs.get(), m_files.get(), m_random.get()});
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTest::qWait(200);  // let the X server finish drawing
+    // Until the X server has finished drawing it: the window's pixels the same twice running.
+    const auto shown = [this] {
+        const QRect frame(m_window->mapToGlobal(QPoint(0, 0)), m_window->size());
+        return m_window->screen()
+            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+            .toImage();
+    };
+    QImage last = shown();
+    const auto settled = [&] {
+        QImage now = shown();
+        const bool same = now == last;
+        last = std::move(now);
+        return same;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), 5000);
 }
 
 void TestScreen::cleanup() {
@@ -204,7 +218,7 @@ void TestScreen::winnersAreAnnounced() {
     drawButton->click();
     for (int i = 0; i < 50; ++i) {
         window.tick();
-        QTest::qWait(1);
+        QCoreApplication::processEvents();
         QCOMPARE(QAccessible::queryAccessibleInterface(number)->text(QAccessible::Name), number->text());
     }
     drawButton->click();

@@ -4,6 +4,7 @@
 #include "platform/screenawake.h"
 #include "platform/sessionbus.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -94,7 +95,7 @@ void TestScreenAwake::heldAndGivenBack() {
 
 void TestScreenAwake::noServiceNoHarm() {
     platform::ScreenAwake awake;
-    QTest::qWait(300);
+    QTest::qWait(300);  // nothing to wait for: a while in which nothing may be held
     QVERIFY(!awake.isHeld());
 }
 
@@ -145,7 +146,9 @@ void TestScreenAwake::slowBusConnectedAhead() {
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8("unix:path=" + path));
     program.setProcessEnvironment(environment);
     program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--ahead")});
-    QTest::qWait(500);
+    // Until the program has connected, and waits for the bus's answer.
+    pollfd connecting{listening, POLLIN, 0};
+    QTRY_VERIFY_WITH_TIMEOUT(poll(&connecting, 1, 0) == 1, 10000);
     close(listening);  // the bus goes: the program's connection fails
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("not connected"));
