@@ -578,10 +578,15 @@ void TestRecords::realDialogsSaveATable() {
         auto* dialog = qobject_cast<QFileDialog*>(widget);
         QVERIFY(dialog);
         filters = dialog->nameFilters();
-        dialog->selectNameFilter(filters.last());
-        emit dialog->filterSelected(filters.last());  // as choosing it in the dialog's list does
         auto* name = qobject_cast<QLineEdit*>(dialog->focusWidget());
         QVERIFY(name);
+        // A screen reader hears the type with the name's field, as it is chosen.
+        QCOMPARE(name->accessibleDescription(), QStringLiteral("保存类型：Excel 工作簿 (*.xlsx)"));
+        dialog->selectNameFilter(filters.at(1));
+        emit dialog->filterSelected(filters.at(1));  // as choosing it in the dialog's list does
+        QCOMPARE(name->accessibleDescription(), QStringLiteral("保存类型：CSV UTF-8 表格 (*.csv)"));
+        dialog->selectNameFilter(filters.last());
+        emit dialog->filterSelected(filters.last());
         name->clear();
         modal::type(dialog, QDir::toNativeSeparators(dir.filePath(QStringLiteral("名单"))));
         modal::onNext([&](QWidget* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); });

@@ -160,6 +160,15 @@ std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings&
         takeExtension(dialog->selectedNameFilter());
         QObject::connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(), takeExtension);
     }
+    if (save && filters.size() > 1) {
+        // The type the file is saved as, for a screen reader to say with the name's field it starts in.
+        const auto sayType = [dialog = dialog.get()](const QString& filter) {
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setAccessibleDescription(QStringLiteral("保存类型：") + filter);
+        };
+        sayType(dialog->selectedNameFilter());
+        QObject::connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(), sayType);
+    }
     dialog->selectFile(settings.fileName);
     dialog->setWindowModality(Qt::ApplicationModal);
     // Qt's own dialog on every system: the same on Linux and Windows, in Chinese, and it hands over a name
