@@ -140,13 +140,20 @@ await "$one" "$(said)"
 xdotool key Escape
 await '^再次滚动 按钮' "$before"
 
+# Saving elsewhere: the dialog's name field says the type the file will be saved as.
+before=$(said)
+xdotool key F12
+await '保存类型[：:] *Excel 工作簿' "$before"
+xdotool key Escape
+await '^再次滚动 按钮' "$before"
+
 # The black screen, and its end, said though nothing shows.
 before=$(said)
 xdotool key b
 await '^通知 黑屏' "$before"
 xdotool key b
 await '^通知 恢复' "$before"
-echo "7 passed, 0 failed: Orca said each winner ($first, then $second for the absent one), the question as a" \
+echo "8 passed, 0 failed: Orca said each winner ($first, then $second for the absent one), the question as a" \
     "question, the void," \
-    "both of a stop of two ($pair), each of them in the list asking which is absent, the black screen and" \
-    "its end"
+    "both of a stop of two ($pair), each of them in the list asking which is absent, the type a file is saved" \
+    "as, the black screen and its end"
