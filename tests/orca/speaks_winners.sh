@@ -27,7 +27,8 @@ fi
 work=$WORK
 spoken=$work/spoken.txt
 : >"$spoken"
-trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+# Orca may outlive a TERM: killed for good, so that a failure ends the test at once rather than at its time-out.
+trap 'kill $(jobs -p) 2>/dev/null || true; sleep 0.5; kill -9 $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true' EXIT
 
 # The speech server's only voice writes each utterance down instead of sounding it, through ALSA's null
 # device.
