@@ -270,6 +270,11 @@ void TestEventFile::badFiles_data() {
         "staff.csv，第 2 行：工号“03-45”只能由数字和拉丁字母组成");
     row("a quote left open", fromCsv + kPrizes, "0012,\"王芳\r\n0345,李强\r\n",
         "staff.csv，第 1 行：引号没有配对");
+    row("a name of two lines, quoted", fromCsv + kPrizes, "0012,王芳\r\n0345,\"李\r\n强\"\r\n0678,张伟\r\n",
+        "staff.csv，第 2 行：姓名“李\n强”里有换行：请把它写在一行里");
+    row("a staff number in error, as a spreadsheet exports it", fromCsv + kPrizes,
+        "0012,王芳\r\n#N/A,李强\r\n0678,张伟\r\n",
+        "staff.csv，第 2 行：第 1 列显示的是出错的公式“#N/A”，不是工号：请在电子表格里改正这一格再试");
     row("fewer in the file than winners", fromCsv + kPrizes, "0012\r\n0345\r\n",
         "event.toml：参与者只有 2 人，少于 3 个奖项名额");
     QByteArray oneLine = "organisation = \"X\"\nparticipants = [";
@@ -617,6 +622,9 @@ void TestEventFile::probableMistakes_data() {
                "或在活动文件里写上 number_width = 4，程序会在前面补 0",
                "工号“0012”（第 1 行）和“012”（第 4 行）只差开头的 0 或大小写，可能是同一个人",
                "工号“A12”（第 2 行）和“a12”（第 5 行）只差开头的 0 或大小写，可能是同一个人"};
+    QTest::newRow("a name in error, as a spreadsheet exports it")
+        << QByteArray("0012,王芳\n0345,#N/A\n0678,张伟\n") << QStringList{"0012", "0345", "0678"}
+        << QStringList{"第 2 行第 2 列显示的是出错的公式（#N/A 这样的），会照原样显示：请在电子表格里改正"};
     QTest::newRow("a name twice") << QByteArray("0012,王芳\n0345,李强\n0678,王芳\n")
                                   << QStringList{"0012", "0345", "0678"}
                                   << QStringList{

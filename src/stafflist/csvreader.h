@@ -44,8 +44,9 @@ public:
     static std::optional<QString> faultOf(Kind kind);
 
     // Gives take each row (with its line break's return, if any) and its cells, one after another, counting
-    // each line in lines, blank ones too, until take says to stop (true). A record that is no row stops them,
-    // with its fault; lines is then the line where it starts.
+    // each line in lines, blank ones too (at a row's taking, lines is the line it starts on), until take says
+    // to stop (true). A record that is no row stops them, with its fault; lines is then the line where it
+    // starts.
     template <typename Take>
     std::optional<QString> forEachRow(QStringView text, int& lines, Take&& take) {
         for (qsizetype at = 0; at <= text.size();) {
@@ -56,14 +57,11 @@ public:
             at = record.end + 1;
             if (at > text.size() && whole.isEmpty()) break;  // after the last line break
             const Kind kind = split(whole.endsWith(u'\r') ? whole.chopped(1) : whole, record.breaks > 0);
-            const int first = lines;
+            if (auto wrong = faultOf(kind)) return wrong;
+            // A row is taken at the line it starts on; the count goes on past its quoted line breaks.
+            const bool stop = kind == Kind::Row && take(whole, std::as_const(m_cells));
             lines += record.breaks;
-            if (kind == Kind::Blank) continue;
-            if (auto wrong = faultOf(kind)) {
-                lines = first;
-                return wrong;
-            }
-            if (take(whole, std::as_const(m_cells))) break;
+            if (stop) break;
         }
         return std::nullopt;
     }

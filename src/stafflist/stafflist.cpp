@@ -336,9 +336,11 @@ std::optional<RowFault> readRow(const RowRules& rules, int line, const Cells& ce
                          .arg(excerpt(shown.join(QLatin1Char(','))), rules.otherSheets),
                      true);
     }
-    if (isErrorText(row.number))
+    if (isErrorText(row.number))  // the line is said before the message: of a file of text, the column
         return fault(QStringLiteral("%1显示的是出错的公式“%2”，不是工号：请在电子表格里改正这一格再试")
-                         .arg(cellPlace(rules, line, rules.columns.number), row.number.toString()),
+                         .arg(rules.sheet ? cellPlace(rules, line, rules.columns.number)
+                                          : QStringLiteral("第 %1 列").arg(rules.columns.number + 1),
+                              row.number.toString()),
                      true);
     if (row.number.size() < rules.numberWidth)
         row.number = row.changed = padded(row.number, rules.numberWidth);
