@@ -45,27 +45,15 @@ std::variant<QByteArray, QString> part(const ZipArchive& zip, const QString& nam
     return faultText(std::get<ZipArchive::Fault>(contents));
 }
 
-// A part of the file parsed as it is unpacked: parse reads the XML and says what went wrong, if anything
-// did, where the part itself is whole.
-template <typename Parse>
+// A part of the file parsed as it is unpacked, by an XML reader of this kind (Qt's, or the sheets' scanner):
+// parse reads it and says what went wrong, if anything did, where the part itself is whole.
+template <typename Xml, typename Parse>
 std::optional<QString> parsePart(const ZipArchive& zip, const QString& name, Parse&& parse) {
     auto opened = zip.open(name, kMaxPartBytes);
     if (const auto* fault = std::get_if<ZipArchive::Fault>(&opened)) return faultText(*fault);
     ZipArchive::Reader& reader = *std::get<std::unique_ptr<ZipArchive::Reader>>(opened);
-    QXmlStreamReader xml(&reader);
+    Xml xml(&reader);
     std::optional<QString> wrong = parse(xml);
-    if (const auto fault = reader.fault()) return faultText(*fault);
-    return wrong;
-}
-
-// The same, read by the scanner that reads sheets as fast as a CSV is read.
-template <typename Scan>
-std::optional<QString> scanPart(const ZipArchive& zip, const QString& name, Scan&& scan) {
-    auto opened = zip.open(name, kMaxPartBytes);
-    if (const auto* fault = std::get_if<ZipArchive::Fault>(&opened)) return faultText(*fault);
-    ZipArchive::Reader& reader = *std::get<std::unique_ptr<ZipArchive::Reader>>(opened);
-    XmlScanner xml(&reader);
-    std::optional<QString> wrong = scan(xml);
     if (const auto fault = reader.fault()) return faultText(*fault);
     return wrong;
 }
@@ -166,7 +154,7 @@ public:
     // Reads the table of the file, if it has one; what to say where it cannot.
     std::optional<QString> read(const ZipArchive& zip) {
         if (!zip.contains(QStringLiteral("xl/sharedStrings.xml"))) return std::nullopt;
-        return scanPart(
+        return parsePart<XmlScanner>(
             zip, QStringLiteral("xl/sharedStrings.xml"), [this](XmlScanner& xml) -> std::optional<QString> {
                 int phonetic = 0, text = 0;  // inside <rPh>, inside <t>
                 for (auto token = xml.next(); token != XmlScanner::Token::EndOfDocument; token = xml.next()) {
@@ -274,7 +262,7 @@ std::optional<QString> xlsxRows(const ZipArchive& zip, const QString& sheetPart,
     SharedStrings shared;
     if (auto wrong = shared.read(zip)) return wrong;
     const QList<int> formats = cellFormats(zip);
-    return scanPart(zip, sheetPart, [&](XmlScanner& xml) -> std::optional<QString> {
+    return parsePart<XmlScanner>(zip, sheetPart, [&](XmlScanner& xml) -> std::optional<QString> {
         SheetRow row;
         int lastRow = 0;
         // The cell being read: its column (-1 outside one), type and style, and what its elements hold.
@@ -396,7 +384,7 @@ QString odsCellText(QXmlStreamReader& xml) {
 
 std::optional<QString> odsRows(const ZipArchive& zip, const QString& sheet, SheetInfo& info,
                                QStringList& sheetNames, const TakeRow& take) {
-    return parsePart(
+    return parsePart<QXmlStreamReader>(
         zip, QStringLiteral("content.xml"), [&](QXmlStreamReader& xml) -> std::optional<QString> {
             bool reading = false;
             int rowNumber = 0;
