@@ -466,11 +466,13 @@ void TestRecords::deeplyNestedCellsAreRead() {
 }
 
 void TestRecords::sheetXmlAsWritersWriteIt() {
-    // What the XML of a sheet may hold, as Excel, WPS, LibreOffice and the libraries write it: prefixes,
+    // What the XML of a sheet may hold, as Excel, WPS, LibreOffice and the libraries write it (and a DOCTYPE,
+    // which none writes, its entities not expanded): prefixes,
     // entities and character references, CDATA, comments, quotes of either kind and '>' inside them, phonetic
     // guides that are not the text; and a sheet long enough that its tags fall across the pieces it is
     // unpacked in.
     const QByteArray rows =
+        "<!DOCTYPE x [<!ENTITY e \"><row r='99'><c r='A99' t='inlineStr'><is><t>99</t></is></c></row>\">]>"
         "<!-- written by hand --><x:row r=\"1\" "
         "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
         "main\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>0012</x:t></x:is></x:c>"

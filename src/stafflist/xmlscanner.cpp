@@ -116,9 +116,10 @@ XmlScanner::Token XmlScanner::next() {
                 return m_token = Token::Text;
             }
             const bool comment = fill(4) && QByteArrayView(m_buffer).sliced(m_at).startsWith("<!--");
-            // A DOCTYPE's internal subset, in brackets, may hold '>'.
-            const qsizetype bracket = second == '!' && !comment ? find("[", 2) : -1;
+            // A DOCTYPE's internal subset, in brackets before its first '>', may hold '>'.
             const qsizetype close = second == '!' && !comment ? find(">", 2) : -1;
+            const qsizetype bracket =
+                close > 0 ? QByteArrayView(m_buffer).sliced(m_at, close).indexOf('[') : qsizetype(-1);
             const QByteArrayView end = second == '?'                     ? QByteArrayView("?>")
                                        : comment                         ? QByteArrayView("-->")
                                        : bracket >= 0 && bracket < close ? QByteArrayView("]>")
