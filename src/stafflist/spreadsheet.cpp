@@ -243,20 +243,6 @@ QList<int> cellFormats(const ZipArchive& zip) {
     return formats;
 }
 
-// "B3:B5" as the rows it spans, 3 to 5; nothing for a range of one row.
-std::optional<std::pair<int, int>> rowsSpanned(QStringView range) {
-    const qsizetype colon = range.indexOf(u':');
-    if (colon < 0) return std::nullopt;
-    const auto rowOf = [](QStringView reference) {
-        qsizetype digits = 0;
-        while (digits < reference.size() && !reference.at(digits).isDigit()) ++digits;
-        return reference.sliced(digits).toInt();
-    };
-    const int first = rowOf(range.first(colon)), last = rowOf(range.sliced(colon + 1));
-    if (first <= 0 || last <= first) return std::nullopt;
-    return std::pair(first, last);
-}
-
 std::optional<QString> xlsxRows(const ZipArchive& zip, const QString& sheetPart, SheetInfo& info,
                                 const TakeRow& take) {
     SharedStrings shared;
@@ -511,6 +497,19 @@ std::variant<Sheet, QString> readSpreadsheet(const QByteArray& bytes, const QStr
     if (wrong) return *wrong;
     if (tooMany) return QStringLiteral("表格的行太多，最多 %1 行").arg(maxRows);
     return read;
+}
+
+std::optional<std::pair<int, int>> rowsSpanned(QStringView range) {
+    const qsizetype colon = range.indexOf(u':');
+    if (colon < 0) return std::nullopt;
+    const auto rowOf = [](QStringView reference) {
+        qsizetype digits = 0;
+        while (digits < reference.size() && !reference.at(digits).isDigit()) ++digits;
+        return reference.sliced(digits).toInt();
+    };
+    const int first = rowOf(range.first(colon)), last = rowOf(range.sliced(colon + 1));
+    if (first <= 0 || last <= first) return std::nullopt;
+    return std::pair(first, last);
 }
 
 QString cellName(int column, int row) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <variant>
 
 namespace stafflist {
@@ -54,5 +56,7 @@ std::variant<Sheet, QString> readSpreadsheet(const QByteArray& bytes, const QStr
 
 // A cell's name as the spreadsheet shows it: "B5" for column 1 (0-based) of row 5.
 QString cellName(int column, int row);
+// "B3:B5" as the rows it spans, 3 to 5; nothing for a range of one row.
+std::optional<std::pair<int, int>> rowsSpanned(QStringView range);
 
 }  // namespace stafflist

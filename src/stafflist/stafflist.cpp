@@ -711,13 +711,8 @@ std::variant<StaffList, Fault> readStaffList(const QString& path, const Options&
                    .arg(placesText(unvalued));
     // A cell merged over rows of participants shows its text in the first row only.
     QStringList merged;
-    for (const QString& range : std::as_const(sheetInfo.merged)) {
-        const qsizetype colon = range.indexOf(u':');
-        const QStringView last = QStringView(range).sliced(colon + 1);
-        qsizetype digits = 0;
-        while (digits < last.size() && !last.at(digits).isDigit()) ++digits;
-        if (last.sliced(digits).toInt() > headerLine) merged << range;
-    }
+    for (const QString& range : std::as_const(sheetInfo.merged))
+        if (const auto rows = rowsSpanned(range); rows && rows->second > headerLine) merged << range;
     if (!merged.isEmpty())
         list.warnings << QStringLiteral(
                              "%1 是合并的单元格，只有第一行有内容，其余几行的这一格是空的："
