@@ -133,7 +133,13 @@ int child(const QString& listFile, std::uint32_t seed, bool saveFirst, const QSt
         const unsigned what = std::exchange(saveFirst, false) ? 99 : choose() % 100;
         if ((rolling && what < 99) || (what < 70 && drawButton->isEnabled())) {
             if (rolling) say({{"stopping", true}});
-            if (window.draw().state().drawPosition == closing && !window.draw().redrawDue() && rolling)
+            // The click that ends the event saves: the stop of the closing roll, or on a stage the click
+            // after the last prize's winners, where nothing rolls.
+            const bool ends =
+                rolling ? window.draw().state().drawPosition == closing && !window.draw().redrawDue()
+                        : window.stage() && window.draw().phase() == draw::Draw::Phase::Stopped &&
+                              window.draw().closingNext();
+            if (ends)
                 say({{"saving",
                       digest(fileBytes(window.winnerList().savedLines() + QStringList{closingLine}))}});
             drawButton->click();

@@ -787,8 +787,43 @@ void TestEventFile::theOrganisersOwnLook() {
              {"logo = \"坏.png\"\n", folder + QStringLiteral("坏.png：标志图片已损坏，读不了")},
              {"logo = \"无.png\"\n", folder + QStringLiteral("无.png：标志图片不存在")},
              {"draw_button = \"一二三四五六七八九\"\n",
-              folder + QStringLiteral("e.draw.toml，第 2 行第 15 列：“draw_button”太长，最多 8 个字符")}})
+              folder + QStringLiteral("e.draw.toml，第 2 行第 15 列：“draw_button”太长，最多 8 个字符")},
+             {"background = \"坏.png\"\n", folder + QStringLiteral("坏.png：背景图片已损坏，读不了")},
+             {"background_colours = [\"#8B0000\", \"red\"]\n",
+              folder + QStringLiteral(
+                           "e.draw.toml，第 2 行第 34 列：“red”不是颜色，颜色写作 #RRGGBB，例如 #00E080")},
+             {"background_colours = []\n",
+              folder + QStringLiteral(
+                           "e.draw.toml，第 2 行第 22 列：“background_colours”应是 1 到 4 个颜色，从上到下，"
+                           "例如 [\"#8B0000\", \"#300000\"]")},
+             {"stage = \"yes\"\n",
+              folder + QStringLiteral(
+                           "e.draw.toml，第 2 行第 9 列：“stage”应是 true（投影上用舞台画面）或 false")},
+             {"show = [\"部门\"]\n",
+              folder + QStringLiteral("e.draw.toml，第 2 行第 9 列：“show”里的“部门”不是参与者文件的列："
+                                      "这份名单除了工号和姓名没有别的列")}})
         QCOMPARE(fault(load(keys)), said);
+    // The stage's own: on by default, its background and the columns it shows.
+    QVERIFY(std::get<draw::Event>(load({})).stage);
+    QVERIFY(!std::get<draw::Event>(load("stage = false\n")).stage);
+    write(dir.filePath(QStringLiteral("staff.csv")),
+          "工号,姓名,部门,手机\n0012,王芳,市场部,1\n0345,李强,,2\n0678,张伟,研发部,3\n");
+    const QByteArray fromCsv = "organisation = \"X\"\nparticipants = \"staff.csv\"\n" + kPrizes;
+    const auto staged = [&](const QByteArray& keys) {
+        write(dir.filePath(QStringLiteral("s.draw.toml")), keys + fromCsv);
+        return draw::loadEventFile(dir.filePath(QStringLiteral("s.draw.toml")));
+    };
+    const auto withStage =
+        staged("background = \"标志.png\"\nbackground_colours = [\"#8B0000\"]\nshow = [\"部门\"]\n");
+    QVERIFY2(std::holds_alternative<draw::Event>(withStage), qPrintable(fault(withStage)));
+    const draw::Event& event = std::get<draw::Event>(withStage);
+    QCOMPARE(event.background.size(), QSize(300, 100));
+    QCOMPARE(event.backgroundColours, QList<QColor>{QColor(0x8B, 0, 0)});
+    QCOMPARE(event.shownCellsOf(u"0012"), QStringLiteral("市场部"));
+    QCOMPARE(event.shownCellsOf(u"0345"), QString());
+    QCOMPARE(fault(staged("show = [\"部门\", \"职位\"]\n")),
+             folder + QStringLiteral("s.draw.toml，第 1 行第 19 "
+                                     "列：“show”里的“职位”不是参与者文件的列，能显示的列有：部门、手机"));
 }
 
 void TestEventFile::anAbsentWinnerIsRedrawn() {

@@ -72,6 +72,8 @@ public:
     // The winners that an absence can void now, in the order drawn; and the latest of them.
     const QList<Stop>& voidable() const { return m_voidable; }
     std::optional<Stop> lastWinner() const;
+    // Whether the next roll is the closing entry's: every prize drawn, and nobody to draw again.
+    bool closingNext() const { return m_redraws.isEmpty() && m_next == m_event.closingPosition(); }
     // Whether the next roll draws again for an absent winner.
     bool redrawDue() const { return !m_redraws.isEmpty(); }
 
@@ -93,7 +95,6 @@ private:
     QString numberAt(qsizetype index) const {
         return m_event.participants.number(m_state.pool.at(index)).toString();
     }
-    bool closingNext() const { return m_redraws.isEmpty() && m_next == m_event.closingPosition(); }
     // How many winners the next stop draws, from a pool of poolSize.
     int stopSize(qsizetype poolSize) const;
     // Whether a recorded stop of that many winners fits as the next one's winner at offset.

@@ -153,6 +153,17 @@ QStringList Event::otherCellsOf(QStringView number) const {
     return cells;
 }
 
+QString Event::shownCellsOf(QStringView number) const {
+    if (shownColumns.isEmpty()) return {};
+    const QStringList cells = otherCellsOf(number);
+    QStringList shown;
+    for (const QString& column : shownColumns) {
+        const qsizetype at = otherColumns.indexOf(column);
+        if (at >= 0 && at < cells.size() && !cells.at(at).isEmpty()) shown << cells.at(at);
+    }
+    return shown.join(QStringLiteral("　"));
+}
+
 QByteArray Event::identity() const {
     // Every field on a line of its own, so that no two different events run together into the same bytes:
     // no field holds a line break (names and staff numbers come from lines of a file, prizes are short).

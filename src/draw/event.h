@@ -57,6 +57,14 @@ struct Event {
     // mascot stands in the banner. Empty: the design's.
     QString drawCaption;
     QImage logo;
+    // The stage: the hall's own show on the projector (events from a file, unless they say stage = false), on
+    // the screen of this name where there are several; its background, a picture or colours from top to
+    // bottom; and the participants file's columns shown with each winner.
+    bool stage = false;
+    QString stageScreen;
+    QImage background;
+    QList<QColor> backgroundColours;
+    QStringList shownColumns;
     // What in the participants is probably a mistake, each said as the operator is to read it (lost leading
     // zeros, one person twice): the event can be drawn, once the operator has confirmed it.
     QStringList warnings;
@@ -67,6 +75,8 @@ struct Event {
     // A participant's name and other cells, by staff number; empty for a number the event does not know.
     QString nameOf(QStringView number) const;
     QStringList otherCellsOf(QStringView number) const;
+    // The cells of the shown columns, by staff number, joined for the stage.
+    QString shownCellsOf(QStringView number) const;
 
     // The school's event: its prizes and staff numbers, built in.
     static Event builtIn();

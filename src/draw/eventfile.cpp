@@ -266,9 +266,8 @@ std::variant<Event, EventFileError> readParticipants(const QString& path, Event 
     return event;
 }
 
-std::variant<QImage, EventFileError> readLogoFile(const QString& path) {
-    auto read = readWhole(path, QStringLiteral("标志图片"), kMaxLogoBytes,
-                          QStringLiteral("%1 MB").arg(kMaxLogoBytes >> 20));
+std::variant<QImage, EventFileError> readPictureFile(const QString& path, const QString& kind) {
+    auto read = readWhole(path, kind, kMaxLogoBytes, QStringLiteral("%1 MB").arg(kMaxLogoBytes >> 20));
     if (const auto* error = std::get_if<EventFileError>(&read)) return *error;
     QBuffer buffer;
     buffer.setData(std::get<QByteArray>(read));
@@ -276,12 +275,12 @@ std::variant<QImage, EventFileError> readLogoFile(const QString& path) {
     const QByteArray format = reader.format();
     if (format != "png" && format != "jpeg")
         return EventFileError{path, 0, 0,
-                              QStringLiteral("标志图片应是 PNG 或 JPEG：SVG 等其他格式请先另存为 PNG")};
+                              QStringLiteral("%1应是 PNG 或 JPEG：SVG 等其他格式请先另存为 PNG").arg(kind)};
     if (const QSize size = reader.size(); size.width() > kMaxLogoSide || size.height() > kMaxLogoSide)
         return EventFileError{path, 0, 0,
-                              QStringLiteral("标志图片太大，最多 %1 × %1 像素").arg(kMaxLogoSide)};
+                              QStringLiteral("%1太大，最多 %2 × %2 像素").arg(kind).arg(kMaxLogoSide)};
     QImage image = reader.read();
-    if (image.isNull()) return EventFileError{path, 0, 0, QStringLiteral("标志图片已损坏，读不了")};
+    if (image.isNull()) return EventFileError{path, 0, 0, QStringLiteral("%1已损坏，读不了").arg(kind)};
     return image;
 }
 
@@ -320,6 +319,9 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
     std::optional<toml::value> prizes;
     int numberWidth = 0;  // staff numbers shorter than this get leading zeros
     QString sheet;        // of a spreadsheet: the sheet to read; the first where none is named
+    QList<std::pair<QString, toml::value>>
+        shown;           // the columns shown with each winner, where they are written
+    event.stage = true;  // an event from a file has its own stage, unless it says otherwise
     for (const auto& [key, value] : root.as_table()) {
         if (key == "organisation" || key == "title" || key == "subtitle") {
             auto text = caption(path, value, key.c_str(), kMaxCaptionLength);
@@ -345,9 +347,42 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
             if (!value.is_string()) return at(path, value, QStringLiteral("“logo”应是图片文件的名字"));
             const QString name = fromUtf8(value.as_string().str);
             const QString picture = QDir::isAbsolutePath(name) ? name : QFileInfo(path).dir().filePath(name);
-            auto logo = readLogoFile(picture);
+            auto logo = readPictureFile(picture);
             if (auto* error = std::get_if<EventFileError>(&logo)) return *error;
             event.logo = std::get<QImage>(std::move(logo));
+        } else if (key == "stage") {
+            if (!value.is_boolean())
+                return at(path, value, QStringLiteral("“stage”应是 true（投影上用舞台画面）或 false"));
+            event.stage = value.as_boolean();
+        } else if (key == "stage_screen") {
+            auto name = caption(path, value, key.c_str(), kMaxCaptionLength * 4);
+            if (auto* error = std::get_if<EventFileError>(&name)) return *error;
+            event.stageScreen = std::get<QString>(name);
+        } else if (key == "background") {
+            if (!value.is_string()) return at(path, value, QStringLiteral("“background”应是图片文件的名字"));
+            const QString name = fromUtf8(value.as_string().str);
+            const QString picture = QDir::isAbsolutePath(name) ? name : QFileInfo(path).dir().filePath(name);
+            auto background = readPictureFile(picture, QStringLiteral("背景图片"));
+            if (auto* error = std::get_if<EventFileError>(&background)) return *error;
+            event.background = std::get<QImage>(std::move(background));
+        } else if (key == "background_colours") {
+            if (!value.is_array() || value.as_array().empty() || value.as_array().size() > 4)
+                return at(path, value,
+                          QStringLiteral("“background_colours”应是 1 到 4 个颜色，从上到下，例如 "
+                                         "[\"#8B0000\", \"#300000\"]"));
+            for (const toml::value& colour : value.as_array()) {
+                auto read = colourOf(path, colour, "background_colours");
+                if (auto* error = std::get_if<EventFileError>(&read)) return *error;
+                event.backgroundColours << std::get<QColor>(read);
+            }
+        } else if (key == "show") {
+            if (!value.is_array())
+                return at(path, value, QStringLiteral("“show”应是要显示的列名的数组，例如 [\"部门\"]"));
+            for (const toml::value& column : value.as_array()) {
+                auto name = caption(path, column, "show", kMaxCaptionLength * 2);
+                if (auto* error = std::get_if<EventFileError>(&name)) return *error;
+                shown << std::pair{std::get<QString>(name), column};
+            }
         } else if (key == "sheet") {
             auto name = caption(path, value, key.c_str(), kMaxCaptionLength * 2);
             if (auto* error = std::get_if<EventFileError>(&name)) return *error;
@@ -391,6 +426,17 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
         if (event.participants.isEmpty()) return at(path, *participants, QStringLiteral("没有参与者"));
     } else {
         return at(path, *participants, QStringLiteral("“participants”应是参与者文件的名字，或工号的数组"));
+    }
+    for (const auto& [column, where] : shown) {
+        if (!event.otherColumns.contains(column))
+            return at(
+                path, where,
+                event.otherColumns.isEmpty()
+                    ? QStringLiteral("“show”里的“%1”不是参与者文件的列：这份名单除了工号和姓名没有别的列")
+                          .arg(excerpt(column))
+                    : QStringLiteral("“show”里的“%1”不是参与者文件的列，能显示的列有：%2")
+                          .arg(excerpt(column), event.otherColumns.join(QStringLiteral("、"))));
+        event.shownColumns << column;
     }
     if (event.participants.size() < winners(event))
         return EventFileError{path, 0, 0,

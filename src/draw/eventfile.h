@@ -40,8 +40,10 @@ using stafflist::kMaxParticipants;
 // Nothing half-read: an event that is whole, or the first fault found.
 std::variant<Event, EventFileError> loadEventFile(const QString& path);
 
-// The organiser's picture: a PNG or JPEG of sensible size.
-std::variant<QImage, EventFileError> readLogoFile(const QString& path);
+// The organiser's picture (a logo, a background; kind names it to the operator): a PNG or JPEG of sensible
+// size.
+std::variant<QImage, EventFileError> readPictureFile(const QString& path,
+                                                     const QString& kind = QStringLiteral("标志图片"));
 
 // An event's participants from a participants file (stafflist::readStaffList), with what the reading found
 // for the operator. Staff numbers shorter than numberWidth get leading zeros.

@@ -12,12 +12,14 @@
 #include "platform/reseededrandom.h"
 #include "programstyle.h"
 #include "rollinglabel.h"
+#include "stage.h"
 #include "winnersgrid.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QListView>
@@ -172,13 +174,22 @@ MainWindow::MainWindow(Services services, draw::Event event) {
         Qt::QueuedConnection);
     placeAdditions();
     m_blackScreen = new BlackScreen(this);
-    connect(m_blackScreen, &BlackScreen::changed, this,
-            [this](bool black) { announce(black ? kBlackSpoken : kBackSpoken); });
+    connect(m_blackScreen, &BlackScreen::changed, this, [this](bool black) {
+        announce(black ? kBlackSpoken : kBackSpoken);
+        if (m_stage) m_stage->setBlack(black);
+    });
     // Entering the list, a screen reader's user hears the latest line, and the arrows move from there.
     m_list->installEventFilter(this);
     new WindowKeys(*this, *m_blackScreen, [this](KeyCommand command) {
         switch (command) {
             case KeyCommand::Draw:
+                // Once the event is over, the stage's closing list turns its pages.
+                if (m_stage && m_session->draw().phase() == draw::Draw::Phase::Ended) {
+                    ui::StageScene scene = m_stage->scene();
+                    scene.page = (scene.page + 1) % std::max(1, m_stage->stageLayout().pages);
+                    m_stage->setScene(scene);
+                    break;
+                }
                 m_drawButton->click();  // does nothing while the button is disabled
                 break;
             case KeyCommand::BlackScreen:
@@ -268,6 +279,21 @@ void MainWindow::presentEvent(const draw::Event& event) {
         m_grid->hide();
     }
 
+    if (event.stage) {
+        ui::StageLook look{event.organisation,
+                           event.title,
+                           event.subtitle,
+                           event.logo,
+                           event.background,
+                           event.backgroundColours,
+                           int(event.participants.longestNumber()),
+                           {}};
+        for (const draw::Prize& prize : event.prizes)
+            look.prizes << QStringLiteral("%1　%2 名").arg(prize.name).arg(prize.count);
+        m_stage = new Stage(std::move(look), this);
+        m_stage->hide();
+    }
+
     // The longest staff number fits the big label: the font shrinks where it must, and stays a font.
     const std::bitset<0x10000>& used = event.participants.numberCharacters();
     const QFontMetricsF metrics(m_number->font());
@@ -313,6 +339,7 @@ void MainWindow::sizeWindowed() {
 void MainWindow::toggleFullScreen() {
     m_session->recordScreen(!isFullScreen());
     if (isFullScreen()) {
+        if (m_stage && !m_stageOnOwnScreen) m_stage->hide();
         showNormal();
         sizeWindowed();
         // The frame is measured again. The window manager puts its frame back when it will, and tells that
@@ -341,10 +368,20 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     const qreal scale = fullScreenScale(size());
     const QSize used = kWindowSize * scale;
     setScale(scale, QPoint((width() - used.width()) / 2, (height() - used.height()) / 2));
+    if (m_stage && !m_stageOnOwnScreen) {
+        // With one screen, full screen is the stage, the window's controls under it and its keys as ever.
+        m_stage->setGeometry(rect());
+        m_stage->show();
+        m_stage->raise();
+        if (m_blackScreen->isVisible()) m_blackScreen->raise();
+    }
 }
 
 void MainWindow::tick() {
-    if (const auto number = m_session->tick()) m_number->showNumber(*number);
+    if (const auto number = m_session->tick()) {
+        m_number->showNumber(*number);
+        if (m_stage && m_stage->isVisible()) m_stage->rollNumber(*number);
+    }
 }
 
 void MainWindow::presentCheckable() {
@@ -365,6 +402,14 @@ void MainWindow::presentCheckable() {
                                  : kCheckableMark.arg(QString::fromLatin1(checkable->commitment().left(16)),
                                                       checkable->audienceDigits));
     m_checkableMark->show();
+    if (m_stage) {
+        ui::StageScene scene = m_stage->scene();
+        scene.fingerprint = QString::fromLatin1(checkable->fingerprint);
+        scene.commitment = QString::fromLatin1(checkable->commitment());
+        scene.digits = checkable->audienceDigits;
+        scene.receipt = receipt.value_or(QString());
+        m_stage->setScene(scene);
+    }
     if (checkable->audienceDigits.isEmpty()) {
         // Every earlier draw of the event, told in the hall before the new commitment is posted.
         QStringList earlier;
@@ -415,6 +460,10 @@ void MainWindow::drawClicked() {
     if (const auto& checkable = m_session->checkable();
         checkable && checkable->audienceDigits.isEmpty() && !askAudienceDigits())
         return;
+    // On the stage the event ends at the click after the last prize's winners: nothing rolls for the closing
+    // entry, and the hall sees the winners until the operator moves on to the closing list.
+    if (m_stage && m_session->draw().phase() == draw::Draw::Phase::Stopped && m_session->draw().closingNext())
+        m_session->click();
     const draw::Draw::Outcome outcome = m_session->click();
     if (const auto* started = std::get_if<draw::Draw::RollStarted>(&outcome)) {
         showOne(true);
@@ -426,6 +475,7 @@ void MainWindow::drawClicked() {
         m_drawButton->setText(kRollingCaption);
         m_drawButton->setAccessibleName(kRollingSpoken);
         m_notice->hide();
+        updateStage(started->position, {}, false);
     } else if (const QList<draw::Stop> winners = draw::Draw::stopsOf(outcome); !winners.isEmpty()) {
         // On the disk and in the list before on the screen: the audience never sees a winner that the journal
         // lacks.
@@ -454,7 +504,12 @@ void MainWindow::drawClicked() {
             m_list->viewport()->setUpdatesEnabled(true);
             m_number->showNumber(first.closing ? kEndNumber : first.number);
         }
-        if (first.closing) endEvent();
+        if (first.closing) {
+            showStageEnd();
+            endEvent();
+        } else {
+            updateStage(first.position, winners, true);
+        }
     }
 }
 
@@ -538,6 +593,13 @@ void MainWindow::start(const QString& folder, bool fullScreen) {
         toggleFullScreen();
     else
         show();
+    placeStage();
+    if (m_stage) {
+        // A projector plugged in or out during the evening: the stage follows.
+        connect(qApp, &QGuiApplication::screenAdded, this, &MainWindow::placeStage, Qt::UniqueConnection);
+        connect(qApp, &QGuiApplication::screenRemoved, this, &MainWindow::placeStage,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    }
     journalOpened();
 }
 
@@ -614,6 +676,12 @@ void MainWindow::restore(const draw::Drawn& drawn) {
         showPrize(voided->position);
         m_number->showNumber(voided->number);
         showName(records::kAbsentMark);
+        updateStage(voided->position, {draw::Stop{voided->position, {}, voided->number}}, false);
+        if (m_stage) {
+            ui::StageScene scene = m_stage->scene();
+            for (ui::StageCard& card : scene.cards) card.absent = true;
+            m_stage->setScene(scene);
+        }
         return;
     }
     // The screen as the last stop left it; a roll under way when the program died did not count. The
@@ -626,6 +694,109 @@ void MainWindow::restore(const draw::Drawn& drawn) {
     if (!last.closing) showName(m_session->event().nameOf(last.number));
     setEnabledKeepingFocus(m_drawButton, !last.closing);
     if (m_redrawButton) setEnabledKeepingFocus(m_redrawButton, m_session->draw().canVoid());
+    if (last.closing)
+        showStageEnd();
+    else
+        updateStage(last.position, last.together > 1 ? m_session->draw().voidable() : QList<draw::Stop>{last},
+                    false);
+}
+
+void MainWindow::placeStage() {
+    if (!m_stage) return;
+    // The screen the event names; else, of several, one the window is not on; else the window's own.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QString& named = m_session->event().stageScreen;
+    QScreen* target = nullptr;
+    for (QScreen* candidate : screens) {
+        if (!named.isEmpty() && candidate->name() == named) target = candidate;
+    }
+    for (QScreen* candidate : screens) {
+        if (!target && candidate != screen()) target = candidate;
+    }
+    if (target == screen()) target = nullptr;
+    m_stageOnOwnScreen = target != nullptr;
+    if (!target) {
+        // Under the window, shown with its full screen.
+        if (m_stage->isWindow()) {
+            m_stage->hide();
+            m_stage->setWindowFlags(Qt::Widget);
+        }
+        m_stage->setVisible(isFullScreen());
+        if (isFullScreen()) {
+            m_stage->setGeometry(rect());
+            m_stage->raise();
+        }
+        return;
+    }
+    // A window of its own, full screen on the projector; the operator's window keeps the focus and the keys.
+    m_stage->hide();
+    m_stage->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    m_stage->setWindowTitle(kTitle + QStringLiteral(" - 舞台"));
+    m_stage->setGeometry(target->geometry());
+    m_stage->showFullScreen();
+    if (QWindow* window = m_stage->windowHandle()) window->setScreen(target);
+    // Where no window manager answers, the stage takes the screen itself.
+    QTimer::singleShot(250, m_stage, [stage = m_stage, target] {
+        if (stage->isWindow() && stage->geometry() != target->geometry())
+            stage->windowHandle()->setGeometry(target->geometry());
+    });
+}
+
+QList<draw::Stop> MainWindow::winnersOfPrize(const QString& prize) const {
+    QList<draw::Stop> winners = records::winnersOf(m_session->winnerList().entries());
+    winners.removeIf([&prize](const draw::Stop& stop) { return stop.prize != prize; });
+    return winners;
+}
+
+void MainWindow::updateStage(int position, const QList<draw::Stop>& winners, bool reveal) {
+    if (!m_stage) return;
+    const draw::Event& event = m_session->event();
+    const auto card = [&event](const draw::Stop& stop) {
+        return ui::StageCard{stop.number, event.nameOf(stop.number), event.shownCellsOf(stop.number), false};
+    };
+    ui::StageScene scene = m_stage->scene();
+    scene.phase = winners.isEmpty() ? ui::StageScene::Phase::Rolling : ui::StageScene::Phase::Revealed;
+    scene.cards.clear();
+    scene.earlier.clear();
+    for (const draw::Stop& winner : winners) scene.cards << card(winner);
+    if (const draw::Prize* prize = event.prizeAt(position)) {
+        scene.prize = prize->name;
+        scene.prizeColour = prize->colour;
+        scene.prizeText =
+            prize->textColour.isValid() ? prize->textColour : draw::readableTextOn(prize->colour);
+        const QList<draw::Stop> drawn = winnersOfPrize(prize->name);
+        scene.left = prize->count - int(drawn.size());
+        for (const draw::Stop& stop : drawn) {
+            const bool now = std::any_of(winners.cbegin(), winners.cend(), [&stop](const draw::Stop& winner) {
+                return winner.number == stop.number;
+            });
+            if (!now) scene.earlier << card(stop);
+        }
+    }
+    m_stage->setScene(scene, reveal);
+}
+
+void MainWindow::showStageEnd() {
+    if (!m_stage) return;
+    const draw::Event& event = m_session->event();
+    const QList<draw::Stop> winners = records::winnersOf(m_session->winnerList().entries());
+    ui::StageScene scene = m_stage->scene();
+    scene.phase = ui::StageScene::Phase::Closing;
+    scene.cards.clear();
+    scene.earlier.clear();
+    scene.page = 0;
+    scene.results.clear();
+    for (const draw::Prize& prize : event.prizes) {
+        ui::StagePrizeResult result{prize.name, {}};
+        for (const draw::Stop& stop : winners) {
+            if (stop.prize == prize.name)
+                result.winners << ui::StageCard{stop.number, event.nameOf(stop.number),
+                                                event.shownCellsOf(stop.number), false};
+        }
+        scene.results << result;
+    }
+    if (const auto receipt = m_session->receipt()) scene.receipt = *receipt;
+    m_stage->setScene(scene);
 }
 
 QPushButton* MainWindow::addButton(const QString& caption, const QString& name, const QString& spoken,
@@ -678,6 +849,14 @@ void MainWindow::redrawAbsent() {
         showName(records::kAbsentMark);
     setEnabledKeepingFocus(m_redrawButton, m_session->draw().canVoid());
     announce(kAbsentSpoken.arg(line(absent), absent.prize));
+    if (m_stage) {
+        // The absent winner stays on the stage, marked; the prize has one more to draw.
+        ui::StageScene scene = m_stage->scene();
+        for (ui::StageCard& card : scene.cards) card.absent = card.absent || card.number == absent.number;
+        if (const draw::Prize* prize = m_session->event().prizeAt(absent.position))
+            scene.left = prize->count - int(winnersOfPrize(prize->name).size());
+        m_stage->setScene(scene);
+    }
 }
 
 QFont MainWindow::nameFont() const {

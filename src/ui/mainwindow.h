@@ -22,6 +22,7 @@ class QListView;
 class QPushButton;
 class QTimer;
 class RollingLabel;
+class Stage;
 class WinnersGrid;
 
 namespace platform {
@@ -141,6 +142,13 @@ public:
     void start(const QString& folder, bool fullScreen);
     const records::Journal* journal() const { return m_session->journal(); }
 
+    // Events from a file: the hall's stage, and whether it stands in a window of its own on another screen
+    // (else it covers this window in full screen); nullptr where the event has none.
+    Stage* stage() const { return m_stage; }
+    bool stageOnOwnScreen() const { return m_stageOnOwnScreen; }
+    // Puts the stage on the screen the event names, or on one the window is not on, where there are several.
+    void placeStage();
+
 signals:
     // The operator confirmed leaving: the program is to end with status 0.
     void exitRequested();
@@ -185,6 +193,10 @@ private:
     void askAboutJournals(const QString& folder);
     void journalOpened();
     qreal sizeAheadOfFullScreen();
+    // The stage as the draw stands: the prize at position, the stop's winners, the checkable draw's strings.
+    void updateStage(int position, const QList<draw::Stop>& winners, bool reveal);
+    void showStageEnd();
+    QList<draw::Stop> winnersOfPrize(const QString& prize) const;
 
     std::unique_ptr<platform::Dialogs> m_ownDialogs;
     std::unique_ptr<platform::FileSystem> m_ownFiles;
@@ -201,6 +213,8 @@ private:
     QPushButton* m_saveAsButton = nullptr;  // events from a file
     QLabel* m_checkableMark = nullptr;      // a checkable draw: its commitment and digits
     QImage m_logo;                          // the event's own picture for the banner, if any
+    Stage* m_stage = nullptr;               // events from a file, unless they say otherwise
+    bool m_stageOnOwnScreen = false;
     QPushButton* m_drawButton;
     QTimer* m_timer;
     BlackScreen* m_blackScreen;
