@@ -115,6 +115,28 @@ if [ ! -e "$prefix/include/toml.hpp" ]; then
     mkdir -p "$prefix/share/cmake" && cp -r /usr/share/cmake/toml11 "$prefix/share/cmake/"
 fi
 
+# libqrencode for the stage's QR codes, built from Debian's source of it into the same prefix: its upstream
+# tarball, which apt checks against the signed source description (Debian adds only its packaging).
+qrencode_version=$(apt-cache showsrc qrencode | sed -n 's/^Version: //p' | sort -V | tail -1)
+if [ "$(cat "$prefix/qrencode-version" 2>/dev/null)" != "$qrencode_version" ] || [ ! -e "$prefix/bin/libqrencode.dll" ]; then
+    step "libqrencode $qrencode_version for Windows"
+    work=$(mktemp -d)
+    (cd "$work" && apt-get source -q --download-only qrencode="$qrencode_version" >apt-source.log 2>&1) || true
+    orig=$(echo "$work"/qrencode_*.orig.tar.*)
+    [ -f "$orig" ] || { cat "$work/apt-source.log" >&2; exit 1; }
+    tar -xf "$orig" -C "$work"
+    source_dir=$(echo "$work"/qrencode-*/)
+    cmake -S "$source_dir" -B "$work/build" -G Ninja --log-level=WARNING -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=YES -DWITH_TOOLS=NO \
+        -DWITH_TESTS=NO >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; exit 1; }
+    cmake --build "$work/build" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+    cmake --install "$work/build" >/dev/null
+    cp "$prefix/lib/libqrencode.dll" "$prefix/bin/"  # beside Qt's DLLs, where the tests find them under Wine
+    cp "$source_dir/COPYING" "$cache/licence-texts/libqrencode-LGPL-2.1.txt"
+    echo "$qrencode_version" >"$prefix/qrencode-version"
+    rm -rf "$work"
+fi
+
 build=$root/build/windows
 step "The program for Windows"
 cmake -S "$root" -B "$build" -G Ninja --log-level=WARNING \
@@ -129,7 +151,7 @@ rm -rf "$folder" "$build/prize-draw-win64.zip"
 mkdir -p "$folder"/{platforms,imageformats,translations}
 x86_64-w64-mingw32-strip -o "$folder/prize-draw.exe" "$build/prize-draw.exe"
 for dll in Qt6Core Qt6Gui Qt6Widgets; do cp "$prefix/bin/$dll.dll" "$folder/"; done
-cp "$prefix"/bin/icu{dt,in,uc}[0-9]*.dll "$folder/"
+cp "$prefix"/bin/icu{dt,in,uc}[0-9]*.dll "$prefix/bin/libqrencode.dll" "$folder/"
 cp "$prefix/plugins/platforms/qwindows.dll" "$folder/platforms/"
 # No style plugin: the window draws in Fusion, which is part of Qt Widgets.
 cp "$prefix/plugins/imageformats/qjpeg.dll" "$folder/imageformats/"
@@ -142,7 +164,7 @@ cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$folder/translations/"
 printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$folder/qt.conf"
 translations_version=$(dpkg-query -W -f='${Version}' qt6-translations-l10n)
 python3 "$root/dist/windows/notices.py" folder "$folder" "$cache/licence-texts" "$qt_version" "$icu_version" \
-    "$mingw_version" "$translations_version" "${qt_options[@]}"
+    "$mingw_version" "$translations_version" "$qrencode_version" "${qt_options[@]}"
 cp "$root/examples/staff-party.draw.toml" "$root/examples/staff.csv" "$folder/"
 # The checks of a checkable draw's results that need not the program: a page for any browser, and a script.
 cp "$root/tools/verify-draw.html" "$root/tools/verify-draw.py" "$folder/"

@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the program needs to build, run and test; quick when they are there.
 set -euo pipefail
 
-packages=(cmake g++ ninja-build qt6-base-dev qt6-translations-l10n libtoml11-dev libfontconfig-dev zlib1g-dev pkg-config libxcb-damage0-dev libxcb-xtest0-dev fonts-noto-cjk xvfb xauth openbox dbus
+packages=(cmake g++ ninja-build qt6-base-dev qt6-translations-l10n libtoml11-dev libqrencode-dev zbar-tools libfontconfig-dev zlib1g-dev pkg-config libxcb-damage0-dev libxcb-xtest0-dev fonts-noto-cjk xvfb xauth openbox dbus
           at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool orca speech-dispatcher locales chromium)
 [ "$#" -gt 0 ] && packages+=("$@")
 

@@ -6,7 +6,8 @@ licences and how to build it again.
 
 Usage: notices.py sources TEXTS QT_SOURCE ICU_SOURCE
            the licence texts of Qt's and ICU's source trees, into the folder TEXTS (kept with the Qt build)
-       notices.py folder OUT TEXTS QT_VERSION ICU_VERSION MINGW_VERSION TRANSLATIONS_VERSION QT_OPTIONS...
+       notices.py folder OUT TEXTS QT_VERSION ICU_VERSION MINGW_VERSION TRANSLATIONS_VERSION QRENCODE_VERSION
+                  QT_OPTIONS...
            the licences and notices of the program's folder OUT
 """
 import json
@@ -28,7 +29,7 @@ MINGW = ["licenses/GCC-runtime.txt"]
 
 # Every file of the folder that is not the program's own text, what it is and the licences that go with it.
 # tests/windows/licences.sh fails on a library or program in the folder that this does not name.
-def bundled(qt, icu, mingw, translations):
+def bundled(qt, icu, mingw, translations, qrencode):
     return [
         ("prize-draw.exe", f"the program, with toml11 (Debian libtoml11-dev) and its fonts built in; "
                            f"MinGW-w64 GCC {mingw}'s start-up code",
@@ -43,6 +44,8 @@ def bundled(qt, icu, mingw, translations):
         ("icudt72.dll", f"ICU {icu}'s data, cut to what the program uses (Debian icu)", ["licenses/ICU.txt"]),
         ("icuin72.dll", f"ICU {icu} (Debian icu)", ["licenses/ICU.txt"]),
         ("icuuc72.dll", f"ICU {icu} (Debian icu)", ["licenses/ICU.txt"]),
+        ("libqrencode.dll", f"libqrencode {qrencode} (Debian qrencode), for the stage's QR codes",
+         ["licenses/libqrencode-LGPL-2.1.txt"]),
         ("libstdc++-6.dll", f"GCC {mingw}'s C++ library (Debian gcc-mingw-w64)", MINGW),
         ("libgcc_s_seh-1.dll", f"GCC {mingw}'s support library (Debian gcc-mingw-w64)", MINGW),
         ("libwinpthread-1.dll", "MinGW-w64's winpthreads (Debian mingw-w64)", ["licenses/winpthreads.txt"]),
@@ -76,7 +79,7 @@ def sources(texts, qt_source, icu_source):
     shutil.copy(icu_source / "LICENSE", texts / "ICU.txt")
 
 
-def folder(out, texts, qt, icu, mingw, translations, options):
+def folder(out, texts, qt, icu, mingw, translations, qrencode, options):
     licences = out / "licenses"
     licences.mkdir(parents=True, exist_ok=True)
     for text in texts.iterdir():
@@ -88,7 +91,7 @@ def folder(out, texts, qt, icu, mingw, translations, options):
     shutil.copy("/usr/share/doc/libtoml11-dev/copyright", licences / "toml11.txt")
 
     rows = "\n".join(f"{name}: {what}\n    {' '.join(names)}" for name, what, names in
-                     bundled(qt, icu, mingw, translations))
+                     bundled(qt, icu, mingw, translations, qrencode))
     notice = f"""本程序（抽奖程序）以 MIT 许可证发布，见 LICENSE.txt。它附带的第三方软件及其许可证列在下面，许可证全文在 licenses 文件夹里。
 Qt 以 LGPL-3.0 发布：这些 Qt 文件可以换成您自己编译的版本；Qt 的源代码可按下面所说取得。
 
@@ -102,7 +105,8 @@ Files and their licences
 Where the source is, and how to build these files again
 -------------------------------------------------------
 Every file above is built on Debian 12 from Debian's own packages and unmodified Debian source packages:
-  qt6-base {qt}, icu {icu}, qt6-translations {translations} (its .qm file as Debian ships it),
+  qt6-base {qt}, icu {icu}, qrencode {qrencode} (its upstream tarball, built with -DBUILD_SHARED_LIBS=YES
+  -DWITH_TOOLS=NO), qt6-translations {translations} (its .qm file as Debian ships it),
   gcc-mingw-w64 {mingw} and mingw-w64 (the runtime libraries as Debian ships them), libtoml11-dev.
 The sources are in Debian's archive (https://deb.debian.org/debian, and for every version ever published
 https://snapshot.debian.org), e.g. `apt-get source qt6-base={qt}`. The program's source, and the script
@@ -110,7 +114,7 @@ that builds all of this, scripts/build-windows.sh, are published with the progra
   {' '.join(options)}
 and ICU with its data cut to the items dist/windows/icu-data.txt names.
 For three years from the day this copy was distributed, its distributor will also give anyone who asks for it
-the complete corresponding source of Qt and ICU as built here, on a medium customarily used for software
+the complete corresponding source of Qt, ICU and libqrencode as built here, on a medium customarily used for software
 interchange, for no more than the cost of making and sending it.
 
 To use another Qt, build Qt 6.4 for MinGW-w64 (x86_64) and put its Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll
@@ -123,4 +127,4 @@ if __name__ == "__main__":
     if sys.argv[1] == "sources":
         sources(*(pathlib.Path(p) for p in sys.argv[2:5]))
     else:
-        folder(pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3]), *sys.argv[4:8], sys.argv[8:])
+        folder(pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3]), *sys.argv[4:9], sys.argv[9:])

@@ -732,9 +732,11 @@ void MainWindow::placeStage() {
     m_stage->hide();
     m_stage->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     m_stage->setWindowTitle(kTitle + QStringLiteral(" - 舞台"));
+    m_stage->setScreen(target);
     m_stage->setGeometry(target->geometry());
-    m_stage->showFullScreen();
-    if (QWindow* window = m_stage->windowHandle()) window->setScreen(target);
+    // Full screen without the activation that showFullScreen() asks for: the operator's window keeps it.
+    m_stage->setWindowState(Qt::WindowFullScreen);
+    m_stage->show();
     // Where no window manager answers, the stage takes the screen itself.
     QTimer::singleShot(250, m_stage, [stage = m_stage, target] {
         if (stage->isWindow() && stage->geometry() != target->geometry())

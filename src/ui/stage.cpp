@@ -128,6 +128,8 @@ void Stage::paintStill() {
         painter.drawPath(bar);
     }
     for (const ui::StagePicture& picture : m_layout.pictures) {
+        // QR codes sharp, module by module; pictures smooth.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, !picture.role.endsWith(u"-qr"));
         if (!picture.image.isNull()) painter.drawImage(picture.area, picture.image);
     }
     for (const ui::StageText& text : m_layout.texts) {

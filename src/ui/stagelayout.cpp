@@ -1,6 +1,7 @@
 #include "stagelayout.h"
 
 #include "fonts.h"
+#include "qrcode.h"
 
 #include <QFontMetricsF>
 #include <algorithm>
@@ -315,22 +316,51 @@ private:
                  strings[i].first, QRectF(inner.left(), inner.top(), inner.width(), m_h(0.06)), m_h(0.05),
                  kGold);
             const qreal code = std::min(inner.width() * 0.5, inner.height() - m_h(0.06) - m_h(0.2));
-            m_layout.pictures << StagePicture{
-                i == 0 ? QStringLiteral("fingerprint-qr") : QStringLiteral("commitment-qr"),
-                QRectF(inner.center().x() - code / 2, inner.top() + m_h(0.065), code, code), QImage()};
-            QFont mono = stageFont();
-            mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Consolas"),
-                              QStringLiteral("monospace")});
-            mono.setStyleHint(QFont::Monospace);
-            mono.setBold(false);
+            qrPicture(i == 0 ? QStringLiteral("fingerprint-qr") : QStringLiteral("commitment-qr"), strings[i].second,
+                      QRectF(inner.center().x() - code / 2, inner.top() + m_h(0.065), code, code));
             const QRectF hex(inner.left(), inner.bottom() - m_h(0.2), inner.width(), m_h(0.2));
             text(i == 0 ? QStringLiteral("fingerprint") : QStringLiteral("commitment"),
-                 grouped(strings[i].second), hex, m_h(0.045), kWhite, Qt::AlignCenter, mono);
+                 grouped(strings[i].second), hex, m_h(0.045), kWhite, Qt::AlignCenter, monospace());
         }
     }
 
+    // A QR code as large as it fits room, each module a whole number of pixels, so that it stays sharp.
+    void qrPicture(const QString& role, const QString& content, const QRectF& room) {
+        const QImage code = qrCode(content);
+        if (code.isNull()) return;
+        const qreal module = std::max(1.0, std::floor(std::min(room.width(), room.height()) / code.width()));
+        const qreal side = module * code.width();
+        m_layout.pictures << StagePicture{role,
+                                          QRectF(std::round(room.center().x() - side / 2),
+                                                 std::round(room.center().y() - side / 2), side, side),
+                                          code};
+    }
+
+    QFont monospace() const {
+        QFont mono = stageFont();
+        mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Consolas"), QStringLiteral("monospace")});
+        mono.setStyleHint(QFont::Monospace);
+        mono.setBold(false);
+        return mono;
+    }
+
     void closing() {
-        const QRectF main(m_margin, m_h(0.3), width() - 2 * m_margin, m_h(0.61));
+        QRectF main(m_margin, m_h(0.3), width() - 2 * m_margin, m_h(0.61));
+        if (!m_scene.receipt.isEmpty()) {
+            // A checkable draw's receipt beside the list, for phones to photograph.
+            const qreal side = std::min(m_h(0.42), main.width() * 0.3);
+            const QRectF column(main.right() - side, main.top(), side, main.height());
+            m_layout.panels << column;
+            text(QStringLiteral("receipt-heading"), QStringLiteral("收据"),
+                 QRectF(column.left(), column.top() + m_margin / 2, side, m_h(0.06)), m_h(0.05), kGold);
+            qrPicture(QStringLiteral("receipt-qr"), m_scene.receipt,
+                      QRectF(column.left() + m_margin, column.top() + m_h(0.07), side - 2 * m_margin,
+                             std::min(side - 2 * m_margin, column.height() - m_h(0.07) - m_h(0.16))));
+            text(QStringLiteral("receipt"), grouped(m_scene.receipt),
+                 QRectF(column.left() + m_margin / 2, column.bottom() - m_h(0.15), side - m_margin, m_h(0.14)),
+                 m_h(0.04), kWhite, Qt::AlignCenter, monospace());
+            main.setRight(column.left() - m_margin);
+        }
         m_layout.panels << main;
         // Every winner by prize, a heading before each prize's, in columns read down, paged.
         struct Line {
@@ -344,7 +374,7 @@ private:
         }
         const qreal lineHeight = m_h(0.05);
         const int rows = std::max(1, int(main.height() * 0.96 / lineHeight));
-        const int columns = width() >= m_h(1.6) ? 3 : 2;
+        const int columns = main.width() >= m_h(1.6) ? 3 : main.width() >= m_h(0.9) ? 2 : 1;
         const int perPage = rows * columns;
         // A heading is never the last line of a column: it moves on with its winners.
         QList<QList<Line>> pages{{}};
