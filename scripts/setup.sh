@@ -2,8 +2,8 @@
 # Installs the Debian 12 packages the program needs to build, run and test; quick when they are there.
 set -euo pipefail
 
-packages=(cmake g++ ninja-build qt6-base-dev qt6-translations-l10n libtoml11-dev libqrencode-dev zbar-tools libfontconfig-dev zlib1g-dev pkg-config libxcb-damage0-dev libxcb-xtest0-dev fonts-noto-cjk xvfb xauth openbox dbus
-          at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool orca speech-dispatcher locales chromium)
+packages=(cmake g++ ninja-build qt6-base-dev qt6-translations-l10n libtoml11-dev libqrencode-dev zbar-tools libpulse-dev pulseaudio pulseaudio-utils libfontconfig-dev zlib1g-dev pkg-config libxcb-damage0-dev libxcb-xtest0-dev fonts-noto-cjk xvfb xauth openbox dbus
+          at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool imagemagick orca speech-dispatcher locales chromium)
 [ "$#" -gt 0 ] && packages+=("$@")
 
 missing=()

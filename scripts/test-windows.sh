@@ -2,7 +2,8 @@
 # Builds the Windows program (scripts/build-windows.sh) and tests it under Wine on a virtual X server: its
 # resources and licences, the Qt Test programs that run offscreen, the real prize-draw.exe of the portable
 # folder driven with keys under a window manager (tests/windows/end-to-end.sh), the installer
-# (tests/windows/installer.sh), and 52 starts in a row with an event file (tests/windows/starts.sh).
+# (tests/windows/installer.sh), 52 starts in a row with an event file (tests/windows/starts.sh), and the
+# stage's sound recorded through Wine's PulseAudio driver (tests/program/stage_sound.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -46,4 +47,11 @@ step "Started again and again with an event file"
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
     openbox >/dev/null 2>&1 & sleep 1
     tests/windows/starts.sh build/windows/prize-draw-win64'
+step "The stage's sound under Wine, recorded from a null sink"
+journals="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/prize-draw/journals"
+rm -rf "$journals"
+xvfb-run -a -s "-screen 0 1366x768x24 -nolisten tcp" tests/program/stage_sound.sh \
+    "Z:$(realpath examples/staff-party.draw.toml)" wine build/windows/prize-draw-win64/prize-draw.exe
+wineserver -k 2>/dev/null || true
+rm -rf "$journals"
 step "Windows: every test passed"

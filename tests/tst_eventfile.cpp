@@ -796,6 +796,14 @@ void TestEventFile::theOrganisersOwnLook() {
               folder + QStringLiteral(
                            "e.draw.toml，第 2 行第 22 列：“background_colours”应是 1 到 4 个颜色，从上到下，"
                            "例如 [\"#8B0000\", \"#300000\"]")},
+             {"sound_roll = \"坏.png\"\n",
+              folder +
+                  QStringLiteral(
+                      "坏.png：声音文件应是 WAV（PCM）：这个文件不是 WAV 文件，MP3 等格式请先另存为 WAV")},
+             {"sound_reveal = \"无.wav\"\n", folder + QStringLiteral("无.wav：声音文件不存在")},
+             {"volume = 101\n",
+              folder +
+                  QStringLiteral("e.draw.toml，第 2 行第 10 列：“volume”应是 0（无声）到 100 之间的整数")},
              {"stage = \"yes\"\n",
               folder + QStringLiteral(
                            "e.draw.toml，第 2 行第 9 列：“stage”应是 true（投影上用舞台画面）或 false")},

@@ -4,6 +4,7 @@
 #include "modal.h"
 #include "platform/gbk.h"
 #include "platform/qtdialogs.h"
+#include "platform/sound.h"
 #include "platform/ziparchive.h"
 #include "ui/programstyle.h"
 
@@ -36,7 +37,93 @@ private slots:
     void qtSpeaksChinese();
     void zipArchives();
     void zipArchivesUnpackNoMoreThanTheLimit();
+    void wavFiles_data();
+    void wavFiles();
 };
+
+namespace {
+
+// A WAV file as recorders and editors write it: RIFF, a format chunk (16 bytes, or 40 for the extensible
+// format), perhaps a chunk of their own before the data, then the samples.
+QByteArray wavFile(int format, int channels, int rate, int bits, const QByteArray& samples,
+                   bool extensible = false, bool listChunk = false) {
+    const auto u16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + char((v >> 8) & 0xFF); };
+    const auto u32 = [&](quint32 v) { return u16(int(v & 0xFFFF)) + u16(int(v >> 16)); };
+    QByteArray fmt = u16(extensible ? 0xFFFE : format) + u16(channels) + u32(quint32(rate)) +
+                     u32(quint32(rate * channels * bits / 8)) + u16(channels * bits / 8) + u16(bits);
+    if (extensible) fmt += u16(22) + u16(bits) + u32(3) + u16(format) + QByteArray(14, '\0');
+    QByteArray body = "WAVE" + QByteArray("fmt ") + u32(quint32(fmt.size())) + fmt;
+    if (listChunk) body += QByteArray("LIST") + u32(5) + QByteArray("INFOx") + '\0';  // odd: padded
+    body += QByteArray("data") + u32(quint32(samples.size())) + samples;
+    return "RIFF" + u32(quint32(body.size())) + body;
+}
+
+QByteArray int16s(std::initializer_list<qint16> values) {
+    QByteArray bytes;
+    for (qint16 v : values) bytes += QByteArray(1, char(v & 0xFF)) + char((v >> 8) & 0xFF);
+    return bytes;
+}
+
+}  // namespace
+
+void TestPlatform::wavFiles_data() {
+    QTest::addColumn<QByteArray>("wav");
+    QTest::addColumn<QString>("fault");  // empty: read
+    QTest::addColumn<int>("frames");     // at 44.1 kHz
+    QTest::addColumn<int>("firstLeft");
+    QTest::addColumn<int>("firstRight");
+    QTest::newRow("16-bit stereo, as the stage plays it")
+        << wavFile(1, 2, 44100, 16, int16s({1000, -2000, 3000, -4000})) << QString() << 2 << 1000 << -2000;
+    QTest::newRow("16-bit mono at 22.05 kHz, with a chunk of its own")
+        << wavFile(1, 1, 22050, 16, int16s({8000, 8000, 8000}), false, true) << QString() << 6 << 8000
+        << 8000;
+    QTest::newRow("8-bit unsigned") << wavFile(1, 1, 44100, 8, QByteArray("\xC0\x40", 2)) << QString() << 2
+                                    << 16384 << 16384;
+    QTest::newRow("24-bit, extensible")
+        << wavFile(1, 2, 48000, 24, QByteArray("\0\0\x40\0\0\xC0", 6).repeated(4), true) << QString() << 0
+        << 0 << 0;
+    QTest::newRow("32-bit float") << wavFile(3, 1, 44100, 32, QByteArray("\0\0\0\x3F", 4)) << QString() << 1
+                                  << 16384 << 16384;
+    QTest::newRow("an MP3") << QByteArray("ID3\x03\0\0\0\0\0\0").append(100, 'x')
+                            << QStringLiteral(
+                                   "声音文件应是 WAV（PCM）：这个文件不是 WAV 文件，MP3 等格式请先另存为 WAV")
+                            << 0 << 0 << 0;
+    QTest::newRow("ADPCM")
+        << wavFile(2, 1, 44100, 4, QByteArray(100, 'x'))
+        << QStringLiteral("声音文件应是 WAV（PCM）：这种编码（格式 2，4 位）不支持，请另存为 16 位 PCM") << 0
+        << 0 << 0;
+    QTest::newRow("no samples") << wavFile(1, 2, 44100, 16, {})
+                                << QStringLiteral("声音文件应是 WAV（PCM）：文件里没有声音") << 0 << 0 << 0;
+    QTest::newRow("cut before its data")
+        << wavFile(1, 2, 44100, 16, int16s({1, 2})).left(30)
+        << QStringLiteral("声音文件应是 WAV（PCM）：文件不完整，没有声音数据") << 0 << 0 << 0;
+    QTest::newRow("longer than a minute")
+        << wavFile(1, 1, 8000, 8, QByteArray(8000 * 61, '\x80'))
+        << QStringLiteral("声音文件应是 WAV（PCM）：声音太长，最多 60 秒") << 0 << 0 << 0;
+}
+
+void TestPlatform::wavFiles() {
+    QFETCH(QByteArray, wav);
+    QFETCH(QString, fault);
+    QFETCH(int, frames);
+    QFETCH(int, firstLeft);
+    QFETCH(int, firstRight);
+    const auto read = platform::readWav(wav);
+    const QString* said = std::get_if<QString>(&read);
+    QCOMPARE(said ? *said : QString(), fault);
+    if (said) return;
+    const platform::Sound& sound = std::get<platform::Sound>(read);
+    if (frames == 0) {
+        // 48 kHz made into 44.1: the half-scale samples, left up and right down.
+        QCOMPARE(sound.samples.size(), 3u * 2);
+        QCOMPARE(sound.samples[0], qint16(16384));
+        QCOMPARE(sound.samples[1], qint16(-16384));
+        return;
+    }
+    QCOMPARE(sound.samples.size(), std::size_t(frames * 2));
+    QCOMPARE(sound.samples[0], qint16(firstLeft));
+    QCOMPARE(sound.samples[1], qint16(firstRight));
+}
 
 void TestPlatform::gbkLines_data() {
     QTest::addColumn<QString>("text");

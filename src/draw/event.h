@@ -65,6 +65,10 @@ struct Event {
     QImage background;
     QList<QColor> backgroundColours;
     QStringList shownColumns;
+    // The stage's sounds: the bytes of the organiser's WAV files for the roll and the reveal (empty: the
+    // program's own), and their volume from 0 (silent) to 100.
+    QByteArray soundRoll, soundReveal;
+    int volume = 80;
     // What in the participants is probably a mistake, each said as the operator is to read it (lost leading
     // zeros, one person twice): the event can be drawn, once the operator has confirmed it.
     QStringList warnings;

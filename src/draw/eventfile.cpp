@@ -1,5 +1,6 @@
 #include "eventfile.h"
 
+#include "platform/sound.h"
 #include "platform/wholefile.h"
 #include "stafflist/stafflist.h"
 
@@ -375,6 +376,22 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
                 if (auto* error = std::get_if<EventFileError>(&read)) return *error;
                 event.backgroundColours << std::get<QColor>(read);
             }
+        } else if (key == "sound_roll" || key == "sound_reveal") {
+            if (!value.is_string())
+                return at(path, value, QStringLiteral("“%1”应是 WAV 声音文件的名字").arg(QLatin1String(key)));
+            const QString name = fromUtf8(value.as_string().str);
+            const QString file = QDir::isAbsolutePath(name) ? name : QFileInfo(path).dir().filePath(name);
+            auto read = readWhole(file, QStringLiteral("声音文件"), platform::kMaxSoundBytes,
+                                  QStringLiteral("%1 MB").arg(platform::kMaxSoundBytes >> 20));
+            if (auto* error = std::get_if<EventFileError>(&read)) return *error;
+            const QByteArray wav = std::get<QByteArray>(std::move(read));
+            const auto sound = platform::readWav(wav);
+            if (const auto* fault = std::get_if<QString>(&sound)) return EventFileError{file, 0, 0, *fault};
+            (key == "sound_roll" ? event.soundRoll : event.soundReveal) = wav;
+        } else if (key == "volume") {
+            if (!value.is_integer() || value.as_integer() < 0 || value.as_integer() > 100)
+                return at(path, value, QStringLiteral("“volume”应是 0（无声）到 100 之间的整数"));
+            event.volume = int(value.as_integer());
         } else if (key == "show") {
             if (!value.is_array())
                 return at(path, value, QStringLiteral("“show”应是要显示的列名的数组，例如 [\"部门\"]"));

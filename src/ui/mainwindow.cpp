@@ -13,6 +13,7 @@
 #include "programstyle.h"
 #include "rollinglabel.h"
 #include "stage.h"
+#include "stagesounds.h"
 #include "winnersgrid.h"
 
 #include <QAccessible>
@@ -208,6 +209,11 @@ MainWindow::MainWindow(Services services, draw::Event event) {
             case KeyCommand::SaveAs:
                 if (m_saveAsButton) m_saveAsButton->click();
                 break;
+            case KeyCommand::Mute:
+                if (!m_sounds) break;
+                m_sounds->setMuted(!m_sounds->isMuted());
+                announce(m_sounds->isMuted() ? kMutedSpoken : kSoundSpoken);
+                break;
             case KeyCommand::Nothing:
                 break;
         }
@@ -292,6 +298,7 @@ void MainWindow::presentEvent(const draw::Event& event) {
             look.prizes << QStringLiteral("%1　%2 名").arg(prize.name).arg(prize.count);
         m_stage = new Stage(std::move(look), this);
         m_stage->hide();
+        m_sounds = std::make_unique<StageSounds>(event.soundRoll, event.soundReveal, event.volume);
     }
 
     // The longest staff number fits the big label: the font shrinks where it must, and stays a font.
@@ -476,6 +483,7 @@ void MainWindow::drawClicked() {
         m_drawButton->setAccessibleName(kRollingSpoken);
         m_notice->hide();
         updateStage(started->position, {}, false);
+        if (m_sounds) m_sounds->roll();
     } else if (const QList<draw::Stop> winners = draw::Draw::stopsOf(outcome); !winners.isEmpty()) {
         // On the disk and in the list before on the screen: the audience never sees a winner that the journal
         // lacks.
@@ -504,6 +512,7 @@ void MainWindow::drawClicked() {
             m_list->viewport()->setUpdatesEnabled(true);
             m_number->showNumber(first.closing ? kEndNumber : first.number);
         }
+        if (m_sounds) m_sounds->reveal();
         if (first.closing) {
             showStageEnd();
             endEvent();

@@ -23,6 +23,9 @@ class QPushButton;
 class QTimer;
 class RollingLabel;
 class Stage;
+namespace ui {
+class StageSounds;
+}
 class WinnersGrid;
 
 namespace platform {
@@ -146,6 +149,11 @@ public:
     // (else it covers this window in full screen); nullptr where the event has none.
     Stage* stage() const { return m_stage; }
     bool stageOnOwnScreen() const { return m_stageOnOwnScreen; }
+    // The stage's sounds; nullptr where the event has no stage.
+    StageSounds* sounds() const { return m_sounds.get(); }
+    // What a screen reader is told of M.
+    static inline const QString kMutedSpoken = QStringLiteral("声音关闭");
+    static inline const QString kSoundSpoken = QStringLiteral("声音打开");
     // Puts the stage on the screen the event names, or on one the window is not on, where there are several.
     void placeStage();
 
@@ -215,6 +223,7 @@ private:
     QImage m_logo;                          // the event's own picture for the banner, if any
     Stage* m_stage = nullptr;               // events from a file, unless they say otherwise
     bool m_stageOnOwnScreen = false;
+    std::unique_ptr<StageSounds> m_sounds;
     QPushButton* m_drawButton;
     QTimer* m_timer;
     BlackScreen* m_blackScreen;

@@ -1,7 +1,7 @@
 #include "qrcode.h"
 
-#include <memory>
 #include <qrencode.h>
+#include <memory>
 
 namespace ui {
 

@@ -316,7 +316,8 @@ private:
                  strings[i].first, QRectF(inner.left(), inner.top(), inner.width(), m_h(0.06)), m_h(0.05),
                  kGold);
             const qreal code = std::min(inner.width() * 0.5, inner.height() - m_h(0.06) - m_h(0.2));
-            qrPicture(i == 0 ? QStringLiteral("fingerprint-qr") : QStringLiteral("commitment-qr"), strings[i].second,
+            qrPicture(i == 0 ? QStringLiteral("fingerprint-qr") : QStringLiteral("commitment-qr"),
+                      strings[i].second,
                       QRectF(inner.center().x() - code / 2, inner.top() + m_h(0.065), code, code));
             const QRectF hex(inner.left(), inner.bottom() - m_h(0.2), inner.width(), m_h(0.2));
             text(i == 0 ? QStringLiteral("fingerprint") : QStringLiteral("commitment"),
@@ -338,7 +339,8 @@ private:
 
     QFont monospace() const {
         QFont mono = stageFont();
-        mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Consolas"), QStringLiteral("monospace")});
+        mono.setFamilies(
+            {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Consolas"), QStringLiteral("monospace")});
         mono.setStyleHint(QFont::Monospace);
         mono.setBold(false);
         return mono;
@@ -356,9 +358,10 @@ private:
             qrPicture(QStringLiteral("receipt-qr"), m_scene.receipt,
                       QRectF(column.left() + m_margin, column.top() + m_h(0.07), side - 2 * m_margin,
                              std::min(side - 2 * m_margin, column.height() - m_h(0.07) - m_h(0.16))));
-            text(QStringLiteral("receipt"), grouped(m_scene.receipt),
-                 QRectF(column.left() + m_margin / 2, column.bottom() - m_h(0.15), side - m_margin, m_h(0.14)),
-                 m_h(0.04), kWhite, Qt::AlignCenter, monospace());
+            text(
+                QStringLiteral("receipt"), grouped(m_scene.receipt),
+                QRectF(column.left() + m_margin / 2, column.bottom() - m_h(0.15), side - m_margin, m_h(0.14)),
+                m_h(0.04), kWhite, Qt::AlignCenter, monospace());
             main.setRight(column.left() - m_margin);
         }
         m_layout.panels << main;
