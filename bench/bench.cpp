@@ -25,6 +25,7 @@
 #include "ui/layout.h"
 #include "ui/mainwindow.h"
 #include "ui/program.h"
+#include "ui/stage.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -357,6 +358,86 @@ int stopwatch(bool program, const QString& eventFile) {
     return QApplication::exec();
 }
 
+// The stage in full screen with an event from a file: rolling, or a stop revealed every 700 ms; or a plain
+// label of the stage's number's place and font shown a new number 60 times a second. Reports the CPU it took
+// over the measure, and the frames: of the number while it rolls, of the cards while they grow in.
+int stageChild(const QString& what, const QString& eventFile) {
+    const bool plain = what == QLatin1String("stage-plain");
+    std::unique_ptr<ui::Program> real;
+    std::unique_ptr<QWidget> bare;
+    if (!plain) real = std::make_unique<ui::Program>(std::get<draw::Event>(draw::loadEventFile(eventFile)));
+    QWidget* window =
+        real ? static_cast<QWidget*>(&real->window()) : (bare = std::make_unique<QWidget>()).get();
+    if (real)
+        real->setFullScreen(true);  // shown as --full-screen shows it, by run()
+    else
+        window->showFullScreen();
+    QTimer clock;
+    clock.setTimerType(Qt::PreciseTimer);
+    std::unique_ptr<PaintCounter> frames;
+    double cpuAtStart = 0;
+    int revealFrames = 0;
+    qint64 revealMilliseconds = 0;
+    QElapsedTimer sinceStop;
+    int framesAtStop = 0;
+    QTimer::singleShot(700, qApp, [&] {
+        const QScreen* screen = window->screen();
+        say(QByteArray("covers ") + (screen && window->geometry() == screen->geometry() ? "1" : "0"));
+        if (plain) {
+            // The stage's number, as it lays it out on this screen.
+            const ui::StageLayout layout = ui::layoutStage(window->size(), {}, {});
+            auto* label = new QLabel(QStringLiteral("0000"), window);
+            label->setGeometry(layout.numberArea.toAlignedRect());
+            label->setAlignment(Qt::AlignCenter);
+            label->setFont(layout.numberFont);
+            label->show();
+            frames = std::make_unique<PaintCounter>(label);
+            clock.start(16);
+            QObject::connect(&clock, &QTimer::timeout, label, [label] {
+                label->setText(
+                    QString::number(QRandomGenerator::global()->bounded(10000)).rightJustified(4, u'0'));
+            });
+        } else {
+            Stage* stage = window->findChild<Stage*>();
+            auto* draw = window->findChild<QPushButton*>(QStringLiteral("按钮1"));
+            if (!stage || !stage->isVisible() || !draw) {
+                say("no stage");
+                QCoreApplication::exit(1);
+                return;
+            }
+            frames = std::make_unique<PaintCounter>(stage);
+            if (what == QLatin1String("stage-roll")) {
+                draw->click();
+            } else {
+                // A roll of 100 ms, its stop, and the reveal's frames counted until the last card stands.
+                QObject::connect(stage, &Stage::revealed, qApp, [&] {
+                    revealFrames += frames->count - framesAtStop;
+                    revealMilliseconds += sinceStop.elapsed();
+                });
+                clock.start(700);
+                QObject::connect(&clock, &QTimer::timeout, draw, [&, draw] {
+                    draw->click();
+                    QTimer::singleShot(100, draw, [&, draw] {
+                        draw->click();
+                        framesAtStop = frames->count;
+                        sinceStop.start();
+                    });
+                });
+            }
+        }
+        cpuAtStart = ownCpuSeconds();
+        say("rolling");
+        QTimer::singleShot(kRollMilliseconds, qApp, [&] {
+            const double cpu = ownCpuSeconds() - cpuAtStart;
+            const double reveal = revealMilliseconds > 0 ? 1000.0 * revealFrames / revealMilliseconds : 0;
+            say("done " + QByteArray::number(frames->count) + ' ' + QByteArray::number(cpu, 'f', 4) + ' ' +
+                QByteArray::number(reveal, 'f', 1));
+            QCoreApplication::exit(0);
+        });
+    });
+    return real ? real->run() : QApplication::exec();
+}
+
 // The child: one window, bare or the program's, measured from inside.
 int child(int& argc, char** argv, const QString& what, const QString& journals) {
     // The phases of start-up are told as they end; the parent notes when it hears of each.
@@ -390,6 +471,8 @@ int child(int& argc, char** argv, const QString& what, const QString& journals) 
         real = std::make_unique<ui::Program>(std::get<draw::Event>(draw::loadEventFile(journals)));
         ResumeWatcher watcher(real->window());
         return real->run();
+    } else if (what.startsWith(QLatin1String("stage-"))) {
+        return stageChild(what, journals);
     } else if (program) {
         ui::installFonts();
         say("phase fonts");
@@ -687,6 +770,102 @@ int roll(const QString& serverPid, int rounds, bool full) {
     std::printf(
         "  frames of the number painted per second: prize draw %.0f (goal >= 55: %s), plain label %.0f\n",
         median(frames[1]), verdict(median(frames[1]) >= 55), median(frames[2]));
+    return 0;
+}
+
+// An event with a stage: names and departments, a prize of many single stops.
+QString stageEventOf(const QString& folder, bool stage) {
+    QDir().mkpath(folder);
+    QFile csv(folder + QStringLiteral("/staff.csv"));
+    csv.open(QIODevice::WriteOnly);
+    csv.write("工号,姓名,部门\r\n");
+    const char* departments[] = {"市场部", "研发中心", "人力资源部", "北京分公司销售二部"};
+    for (int i = 0; i < 500; ++i)
+        csv.write(QByteArray::number(1000 + i) + ",职工" + QByteArray::number(i) + ',' + departments[i % 4] +
+                  "\r\n");
+    QFile toml(folder + QStringLiteral("/event.toml"));
+    toml.open(QIODevice::WriteOnly);
+    toml.write(
+        QByteArray("organisation = \"北京华信科技集团股份有限公司总部\"\ntitle = \"2027 新春年会\"\n") +
+        "participants = \"staff.csv\"\nshow = [\"部门\"]\nstage = " + (stage ? "true" : "false") +
+        "\nvolume = 0\n[[prizes]]\nname = \"纪念奖\"\ncount = 400\n");
+    return toml.fileName();
+}
+
+// The stage in full screen on this screen: its start-up beside the window's with the same event, its roll and
+// its reveal beside a plain label at the number's place.
+int stage(const QString& serverPid, int rounds) {
+    QTemporaryDir folder;
+    const QString staged = stageEventOf(folder.filePath(QStringLiteral("stage")), true);
+    const QString form = stageEventOf(folder.filePath(QStringLiteral("form")), false);
+    // Each child in a data folder of its own: none finds another's journal to offer.
+    int children = 0;
+    const auto ownData = [&] {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                           folder.filePath(QStringLiteral("data-%1").arg(++children)));
+        return environment;
+    };
+    QList<double> startup[2];
+    for (int round = 0; round < rounds; ++round) {
+        for (int which = 0; which < 2; ++which) {
+            const ChildRun run =
+                runChild(QStringLiteral("startup-event-full"), {}, which ? staged : form, ownData());
+            const qsizetype exposed = run.lines.indexOf("exposed");
+            if (exposed < 0) {
+                std::fprintf(stderr, "a child did not report: %s\n", qPrintable(run.ending));
+                return 1;
+            }
+            startup[which] << run.at[exposed];
+        }
+    }
+    const QString measured[] = {QStringLiteral("stage-plain"), QStringLiteral("stage-roll"),
+                                QStringLiteral("stage-reveal")};
+    QList<double> cpu[3], server[3], frames[3], reveal;
+    for (int round = 0; round < rounds; ++round) {
+        for (int which = 0; which < 3; ++which) {
+            const ChildRun run = runChild(measured[which], serverPid, staged, ownData());
+            const qsizetype start = run.lines.indexOf("rolling");
+            qsizetype done = -1;
+            for (qsizetype i = 0; i < run.lines.size(); ++i)
+                if (run.lines[i].startsWith("done ")) done = i;
+            if (start < 0 || done < 0 || !run.lines.contains("covers 1")) {
+                std::fprintf(stderr, "FAIL: %s did not measure full screen: %s, after printing \"%s\"\n",
+                             qPrintable(measured[which]), qPrintable(run.ending),
+                             run.lines.join("\", \"").constData());
+                return 1;
+            }
+            const QList<QByteArray> f = run.lines[done].split(' ');
+            const double seconds = kRollMilliseconds / 1000.0;
+            frames[which] << f[1].toDouble() / seconds;
+            cpu[which] << 100 * f[2].toDouble() / seconds;
+            server[which] << 100 * (run.serverCpu[done] - run.serverCpu[start]) / seconds;
+            if (which == 2) reveal << f[3].toDouble();
+        }
+    }
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const double serverTick = 100.0 / double(sysconf(_SC_CLK_TCK)) / (kRollMilliseconds / 1000.0);
+    std::printf("the stage in full screen at %d x %d, median of %d:\n", screen.width(), screen.height(),
+                rounds);
+    const double s0 = median(startup[0]), s1 = median(startup[1]);
+    std::printf(
+        "  start-up to the first frame: the window %.0f ms, the stage %.0f ms, ratio %.2f (goal <= 1.5: "
+        "%s)\n",
+        s0, s1, s1 / s0, verdict(s1 <= 1.5 * s0));
+    for (int which = 1; which < 3; ++which) {
+        const double c = median(cpu[which]), x = median(server[which]);
+        std::printf(
+            "  %s: CPU of the program %.1f %% against the plain label's %.1f %%, ratio %.2f (goal <= 1: %s);"
+            " of the X server %.1f %% against %.1f %% (goal <= 1, or within a clock tick: %s)\n",
+            which == 1 ? "rolling" : "a stop revealed every 0.7 s", c, median(cpu[0]), c / median(cpu[0]),
+            verdict(c <= median(cpu[0])), x, median(server[0]), verdict(x <= median(server[0]) + serverTick));
+    }
+    std::printf(
+        "  frames a second: of the rolling number %.0f (goal >= 55: %s), of the reveal's cards %.0f (goal >= "
+        "55: "
+        "%s), the plain label %.0f\n",
+        median(frames[1]), verdict(median(frames[1]) >= 55), median(reveal), verdict(median(reveal) >= 55),
+        median(frames[0]));
     return 0;
 }
 
@@ -1106,6 +1285,10 @@ int main(int argc, char* argv[]) {
         ui::installFonts();
         return stop(args.value(1, QStringLiteral("20")).toInt());
     }
+    if (args.value(0) == QLatin1String("stage")) {
+        QGuiApplication app(argc, argv);  // for the size of the screen
+        return stage(args.value(1), args.value(2, QStringLiteral("3")).toInt());
+    }
     if (args.value(0) == QLatin1String("roll")) {
         QGuiApplication app(argc, argv);  // for the size of the screen
         return roll(args.value(1), args.value(2, QStringLiteral("3")).toInt(),
@@ -1123,6 +1306,6 @@ int main(int argc, char* argv[]) {
         stderr,
         "usage: bench-prize-draw startup [rounds] | roll <X server pid> [rounds] | stop [events] | "
         "stop-x [stops] | resume [rounds] | participants [rounds] | scale [rounds] | sheets [rounds] | "
-        "pick\n");
+        "stage <X server pid> [rounds] | pick\n");
     return 2;
 }

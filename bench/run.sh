@@ -38,6 +38,8 @@ for size in 1920x1080 3840x2160; do
     manager=$!
     sleep 1
     DISPLAY=$display build/default/bench/bench-prize-draw roll "$big" 3 full
+    # The stage of an event from a file on the same screen: start-up, roll and reveal.
+    DISPLAY=$display build/default/bench/bench-prize-draw stage "$big" 3
     kill $manager $big
 done
 

@@ -20,8 +20,9 @@ bool onCard(const QRectF& card, const ui::StageText& text) {
     return card.contains(text.area.center());
 }
 
-bool cardRole(const QString& role) {
-    return role == u"number" || role == u"name" || role == u"details";
+bool onAnyCard(const ui::StageLayout& layout, const ui::StageText& text) {
+    return std::any_of(layout.cards.cbegin(), layout.cards.cend(),
+                       [&text](const QRectF& card) { return onCard(card, text); });
 }
 
 void paintText(QPainter& painter, const ui::StageText& text, QPointF offset = {}) {
@@ -46,7 +47,10 @@ void Stage::setScene(const ui::StageScene& scene, bool reveal) {
     const bool newCards = scene.cards != m_scene.cards;
     m_scene = scene;
     m_revealing = reveal && newCards && !scene.cards.isEmpty();
-    if (m_revealing) m_revealClock.start();
+    if (m_revealing) {
+        m_revealClock.start();
+        m_cardsWhole = 0;
+    }
     if (scene.phase == ui::StageScene::Phase::Rolling && !scene.number.isEmpty()) m_number = scene.number;
     relayout();
     update();
@@ -133,13 +137,24 @@ void Stage::paintStill() {
         if (!picture.image.isNull()) painter.drawImage(picture.area, picture.image);
     }
     for (const ui::StageText& text : m_layout.texts) {
-        if (!cardRole(text.role)) paintText(painter, text);
+        if (!onAnyCard(m_layout, text)) paintText(painter, text);
     }
 }
 
-QPixmap Stage::cardPicture(int card) const {
-    // A card and its texts in a picture of its own, which the reveal scales and fades in.
-    const QRectF area = m_layout.cards.at(card);
+Stage::Card Stage::cardPicture(int card) const {
+    // A card and its texts in a picture of its own, which the reveal scales and fades in: a card of a grid as
+    // its cell, a single winner's as tight as its texts, since every pixel of it is drawn again at each
+    // frame.
+    QRectF area = m_layout.cards.at(card);
+    if (m_layout.cards.size() == 1) {
+        QRectF tight;
+        for (const ui::StageText& text : m_layout.texts) {
+            if (onCard(area, text))
+                tight |= QFontMetricsF(text.font).boundingRect(text.area, text.flags, text.text);
+        }
+        const qreal pad = height() * 0.01;
+        area = tight.adjusted(-pad, -pad, pad, pad).toAlignedRect() & area.toAlignedRect();
+    }
     const qreal ratio = devicePixelRatioF();
     QPixmap picture((area.size() * ratio).toSize());
     picture.setDevicePixelRatio(ratio);
@@ -157,9 +172,9 @@ QPixmap Stage::cardPicture(int card) const {
         painter.drawPath(path);
     }
     for (const ui::StageText& text : m_layout.texts) {
-        if (cardRole(text.role) && onCard(area, text)) paintText(painter, text, -area.topLeft());
+        if (onCard(m_layout.cards.at(card), text)) paintText(painter, text, -area.topLeft());
     }
-    return picture;
+    return {area, picture};
 }
 
 qreal Stage::cardProgress(int card) const {
@@ -168,10 +183,15 @@ qreal Stage::cardProgress(int card) const {
     return std::clamp(elapsed / kRevealMilliseconds, 0.0, 1.0);
 }
 
-QRect Stage::cardsBounds() const {
+QRect Stage::changingCards() {
+    // The cards that grow now, and those that have just come to stand whole; the rest are as they were.
     QRectF bounds;
-    for (const QRectF& card : m_layout.cards) bounds |= card;
-    return bounds.toAlignedRect();
+    for (int i = 0; i < m_cards.size(); ++i) {
+        const qreal progress = cardProgress(i);
+        if (progress > 0 && i >= m_cardsWhole) bounds |= m_cards.at(i).area;
+        if (progress >= 1 && i == m_cardsWhole) ++m_cardsWhole;
+    }
+    return bounds.toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
 void Stage::frame() {
@@ -186,7 +206,7 @@ void Stage::frame() {
         moving = true;
     }
     if (m_revealing) {
-        update(cardsBounds());
+        update(changingCards());
         if (cardProgress(int(m_layout.cards.size()) - 1) >= 1) {
             m_revealing = false;
             emit revealed();
@@ -256,9 +276,10 @@ void Stage::paintEvent(QPaintEvent* event) {
     for (int i = 0; i < m_cards.size(); ++i) {
         const qreal progress = cardProgress(i);
         if (progress <= 0) continue;
-        const QRectF area = m_layout.cards.at(i);
+        const QRectF area = m_cards.at(i).area;
+        const QPixmap& picture = m_cards.at(i).picture;
         if (progress >= 1) {
-            painter.drawPixmap(area.topLeft(), m_cards.at(i));
+            painter.drawPixmap(area.topLeft(), picture);
             continue;
         }
         // The card grows in from the middle of its place, and comes into sight as it grows.
@@ -267,7 +288,7 @@ void Stage::paintEvent(QPaintEvent* event) {
         painter.setOpacity(std::min(1.0, progress * 2));
         painter.translate(area.center());
         painter.scale(scale, scale);
-        painter.drawPixmap(QPointF(-area.width() / 2, -area.height() / 2), m_cards.at(i));
+        painter.drawPixmap(QPointF(-area.width() / 2, -area.height() / 2), picture);
         painter.restore();
     }
 }

@@ -45,18 +45,23 @@ private:
     void relayout();
     void paintStill();
     void frame();
-    QPixmap cardPicture(int card) const;
+    struct Card {
+        QRectF area;
+        QPixmap picture;
+    };
+    Card cardPicture(int card) const;
     const QPixmap& digit(QChar c);
     void paintNumber(QPainter& painter, const QString& number);
     qreal cardProgress(int card) const;
-    QRect cardsBounds() const;
+    QRect changingCards();
 
     ui::StageLook m_look;
     ui::StageScene m_scene;
     ui::StageLayout m_layout;
     QPixmap m_background;  // the background at the stage's size, made once for it
     QPixmap m_still;       // everything but the number and the cards
-    QList<QPixmap> m_cards;
+    QList<Card> m_cards;
+    int m_cardsWhole = 0;            // of a reveal: the cards, from the first, painted whole
     QHash<QChar, QPixmap> m_digits;  // the rolling number's characters, at its font, in device pixels
     QString m_number;
     bool m_numberDue = false;

@@ -154,7 +154,8 @@ private:
     void single(const StageCard& card) {
         const QRectF main = mainArea();
         m_layout.panels << main;
-        m_layout.cards << main;
+        // The number stands where it rolled, frozen; the card of the name and the details grows in under it.
+        m_layout.cards << QRectF(m_margin * 2, m_h(0.575), width() - 4 * m_margin, m_h(0.23));
         m_layout.numberArea = numberArea();
         const QColor ink = card.absent ? kAbsentGrey : kGold;
         text(QStringLiteral("number"), card.number, m_layout.numberArea, m_layout.numberArea.height() * 0.92,

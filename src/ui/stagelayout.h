@@ -84,7 +84,8 @@ struct StagePicture {
 struct StageLayout {
     QList<StagePicture> pictures;  // drawn first
     QList<QRectF> panels;          // translucent rounded panels behind texts
-    QList<QRectF> cards;           // of the stop's winners, in order: what the reveal animates
+    QList<QRectF> cards;  // of the stop's winners, in order, each with the texts within: what the reveal
+                          // grows in
     QList<StageText> texts;
     QRectF prizeBar;
     QRectF numberArea;  // where the rolling number stands
