@@ -296,6 +296,23 @@ private slots:
                                          [](const ui::StageText& text) { return text.role == u"number"; });
         QVERIFY(number != layout.texts.cend());
         QCOMPARE_GT(goldIn(number->area.toAlignedRect()), 500);
+        // Painted again only where a scene changes, the stage shows what it would show painted afresh.
+        Stage fresh(longestLook());
+        fresh.resize(stage.size());
+        fresh.setScene(scene);
+        StageScene grid = prizeScene(StageScene::Phase::Revealed);
+        grid.cards = cards(10);
+        grid.earlier = cards(4);
+        stage.setScene(grid);
+        stage.setScene(prizeScene(StageScene::Phase::Rolling));
+        stage.setScene(scene);
+        QCOMPARE(stage.grabStage(), fresh.grabStage());
+        scene.left = 99;  // one line of the stage, and nothing else
+        stage.setScene(scene);
+        Stage afresh(longestLook());
+        afresh.resize(stage.size());
+        afresh.setScene(scene);
+        QCOMPARE(stage.grabStage(), afresh.grabStage());
         stage.setBlack(true);
         const QImage black = stage.grabStage();
         QCOMPARE(black.pixelColor(number->area.center().toPoint()), QColor(Qt::black));

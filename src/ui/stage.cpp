@@ -25,6 +25,25 @@ bool onAnyCard(const ui::StageLayout& layout, const ui::StageText& text) {
                        [&text](const QRectF& card) { return onCard(card, text); });
 }
 
+// The grow-in overshoots before it settles: every pixel a card is ever drawn on.
+constexpr qreal kOvershoot = 1.12;
+
+QRect footprint(const QRectF& card) {
+    const QSizeF grown = card.size() * kOvershoot;
+    return QRectF(card.center() - QPointF(grown.width(), grown.height()) / 2, grown)
+        .toAlignedRect()
+        .adjusted(-2, -2, 2, 2);
+}
+
+// Where what one list has and the other has not is drawn.
+template <typename T, typename Area>
+void addDifferences(QRegion& region, const QList<T>& a, const QList<T>& b, Area area) {
+    for (const T& item : a)
+        if (!b.contains(item)) region += area(item).toAlignedRect();
+    for (const T& item : b)
+        if (!a.contains(item)) region += area(item).toAlignedRect();
+}
+
 void paintText(QPainter& painter, const ui::StageText& text, QPointF offset = {}) {
     painter.setFont(text.font);
     painter.setPen(text.colour);
@@ -52,8 +71,7 @@ void Stage::setScene(const ui::StageScene& scene, bool reveal) {
         m_cardsWhole = 0;
     }
     if (scene.phase == ui::StageScene::Phase::Rolling && !scene.number.isEmpty()) m_number = scene.number;
-    relayout();
-    update();
+    update(relayout());
     if (m_revealing && !m_frame.isActive()) frame();
 }
 
@@ -72,20 +90,36 @@ void Stage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_background = {};
     m_digits.clear();
-    relayout();
+    update(relayout());
 }
 
-void Stage::relayout() {
-    if (width() <= 0 || height() <= 0) return;
-    const QFont before = m_layout.numberFont;
-    m_layout = ui::layoutStage(size(), m_look, m_scene);
-    if (m_layout.numberFont != before) m_digits.clear();
-    paintStill();
+QRegion Stage::relayout() {
+    if (width() <= 0 || height() <= 0) return {};
+    const ui::StageLayout before = std::exchange(m_layout, ui::layoutStage(size(), m_look, m_scene));
+    if (m_layout.numberFont != before.numberFont) m_digits.clear();
+    // Only what changed is painted again: a stop changes the number, the cards and a line or two, not the
+    // screen.
+    QRegion changed;
+    addDifferences(changed, before.texts, m_layout.texts,
+                   [](const ui::StageText& text) { return text.area; });
+    addDifferences(changed, before.pictures, m_layout.pictures,
+                   [](const ui::StagePicture& picture) { return picture.area; });
+    addDifferences(changed, before.panels, m_layout.panels, [](const QRectF& panel) { return panel; });
+    if (before.prizeBar != m_layout.prizeBar || m_stillPrizeColour != m_scene.prizeColour)
+        changed += (before.prizeBar | m_layout.prizeBar).toAlignedRect().adjusted(-2, -2, 2, 2);
+    for (const Card& card : std::as_const(m_cards)) changed += footprint(card.area);
+    changed += before.numberArea.toAlignedRect();
+    changed += m_layout.numberArea.toAlignedRect();
+    const QSize pixels = size() * devicePixelRatioF();
+    if (m_still.size() != pixels) changed = rect();
+    paintStill(changed);
     m_cards.clear();
     for (int i = 0; i < m_layout.cards.size(); ++i) m_cards << cardPicture(i);
+    for (const Card& card : std::as_const(m_cards)) changed += footprint(card.area);
+    return changed;
 }
 
-void Stage::paintStill() {
+void Stage::paintStill(const QRegion& region) {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size() * ratio;
     if (m_background.size() != pixels) {
@@ -111,9 +145,14 @@ void Stage::paintStill() {
             painter.fillRect(rect(), gradient);
         }
     }
-    m_still = m_background.copy();
-    m_still.setDevicePixelRatio(ratio);
+    if (m_still.size() != pixels) {
+        m_still = QPixmap(pixels);
+        m_still.setDevicePixelRatio(ratio);
+    }
+    m_stillPrizeColour = m_scene.prizeColour;
     QPainter painter(&m_still);
+    painter.setClipRegion(region);
+    painter.drawPixmap(0, 0, m_background);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal radius = height() * 0.02;
@@ -188,10 +227,10 @@ QRect Stage::changingCards() {
     QRectF bounds;
     for (int i = 0; i < m_cards.size(); ++i) {
         const qreal progress = cardProgress(i);
-        if (progress > 0 && i >= m_cardsWhole) bounds |= m_cards.at(i).area;
+        if (progress > 0 && i >= m_cardsWhole) bounds |= footprint(m_cards.at(i).area);
         if (progress >= 1 && i == m_cardsWhole) ++m_cardsWhole;
     }
-    return bounds.toAlignedRect().adjusted(-2, -2, 2, 2);
+    return bounds.toAlignedRect();
 }
 
 void Stage::frame() {

@@ -73,12 +73,14 @@ struct StageText {
     QFont font;
     int flags = 0;  // Qt::AlignmentFlag and Qt::TextFlag, as QPainter::drawText takes them
     QColor colour;
+    bool operator==(const StageText&) const = default;
 };
 
 struct StagePicture {
     QString role;
     QRectF area;
     QImage image;
+    bool operator==(const StagePicture&) const = default;
 };
 
 struct StageLayout {
