@@ -4,11 +4,38 @@
 #include "platform/sessionbus.h"
 #include "session/reports.h"
 #include "ui/program.h"
+#include "ui/stagelayout.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
 
 namespace {
+
+// How the event's stage reads on a projector, measured in the program's fonts.
+QStringList stageReadability(const draw::Event& event) {
+    QStringList prizes;
+    int mostAtOnce = 1;
+    for (const draw::Prize& prize : event.prizes) {
+        prizes << prize.name;
+        mostAtOnce = std::max(mostAtOnce, prize.perStop);
+    }
+    // The longest name and the longest cells shown, by characters: the widest on the stage, near enough.
+    QString name, details;
+    for (qsizetype i = 0; i < event.participants.size(); ++i) {
+        if (const QStringView own = event.participants.name(i); own.size() > name.size())
+            name = own.toString();
+        if (event.shownColumns.isEmpty()) continue;
+        if (const QString cells = event.shownCellsOf(event.participants.number(i));
+            cells.size() > details.size())
+            details = cells;
+    }
+    return ui::stageReadability(event.organisation, event.title, event.subtitle, prizes, mostAtOnce, name,
+                                details);
+}
 
 // What a report says, where it is to be read, and its status.
 int told(const session::Report& report) {
@@ -42,9 +69,22 @@ int main(int argc, char* argv[]) {
     parser.parse(platform::arguments(argc, argv));
     if (parser.isSet(check) || parser.isSet(verify)) {
         platform::useParentConsole();
-        QCoreApplication app(argc, argv);
-        parser.process(app);  // says what is wrong with the rest, as for the window
         const bool verifying = parser.isSet(verify);
+#ifndef Q_OS_WIN
+        // A check measures the stage's texts in the program's fonts: on no display where there is none, and
+        // in a console with no runtime folder of the user's (ssh, cron), in a private one of its own, which
+        // Qt would otherwise make under /tmp and warn of.
+        std::optional<QTemporaryDir> runtime;
+        if (!verifying && qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!verifying && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.emplace().isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+#endif
+        const std::unique_ptr<QCoreApplication> app = verifying
+                                                          ? std::make_unique<QCoreApplication>(argc, argv)
+                                                          : std::make_unique<QApplication>(argc, argv);
+        parser.process(*app);  // says what is wrong with the rest, as for the window
         const QStringList files = parser.positionalArguments();
         if (files.size() != (verifying ? 2 : 1))
             return told({{},
@@ -52,8 +92,10 @@ int main(int argc, char* argv[]) {
                              ? QStringLiteral("用法：prize-draw --verify 活动文件.draw.toml 结果文件.csv\n")
                              : QStringLiteral("用法：prize-draw --check 活动文件.draw.toml\n"),
                          2});
-        return told(verifying ? session::verifyDrawFiles(files.at(0), files.at(1))
-                              : session::checkEventFile(files.at(0)));
+        if (verifying) return told(session::verifyDrawFiles(files.at(0), files.at(1)));
+        return told(session::checkEventFile(files.at(0), [](const draw::Event& event) {
+            return event.stage ? stageReadability(event) : QStringList();
+        }));
     }
 
     platform::useOwnFontConfiguration();

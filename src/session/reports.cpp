@@ -7,7 +7,7 @@
 
 namespace session {
 
-Report checkEventFile(const QString& file) {
+Report checkEventFile(const QString& file, const std::function<QStringList(const draw::Event&)>& more) {
     auto loaded = draw::loadEventFile(file);
     if (const auto* error = std::get_if<draw::EventFileError>(&loaded))
         return {{}, QStringLiteral("活动文件有误：\n%1\n").arg(error->message()), 2};
@@ -35,6 +35,9 @@ Report checkEventFile(const QString& file) {
     }
     out += QStringLiteral("共 %1 位获奖者。\n").arg(winners);
     for (const QString& note : event.notes) out += note + QLatin1Char('\n');
+    if (more) {
+        for (const QString& line : more(event)) out += line + QLatin1Char('\n');
+    }
     if (!event.warnings.isEmpty()) {
         // Unattended, nobody can confirm what is probably a mistake: it is one until the file is mended.
         out += QStringLiteral("要先确认的地方：\n");

@@ -1,6 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace draw {
+struct Event;
+}
 
 namespace session {
 
@@ -13,8 +19,8 @@ struct Report {
 };
 
 // prize-draw --check EVENT: what the event would draw, or what is wrong with it, for the day before the party
-// or a script.
-Report checkEventFile(const QString& file);
+// or a script; with what more is to be said of a readable event (how its stage reads), if anything.
+Report checkEventFile(const QString& file, const std::function<QStringList(const draw::Event&)>& more = {});
 
 // prize-draw --verify EVENT RESULTS: whether every winner of a checkable draw's results follows from its
 // revealed seed, the audience's digits and the event file.

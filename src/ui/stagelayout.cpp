@@ -457,4 +457,63 @@ StageLayout layoutStage(QSize size, const StageLook& look, const StageScene& sce
     return Builder(size, look, scene).build();
 }
 
+QStringList stageReadability(const QString& organisation, const QString& title, const QString& subtitle,
+                             const QStringList& prizes, int mostAtOnce, const QString& longestName,
+                             const QString& longestDetails) {
+    const QSize hall(1920, 1080);
+    QStringList said;
+    // The size a text is laid out at, against the least that reads from the back of a hall.
+    const auto check = [&](const StageLayout& layout, const QString& role, qreal least, const QString& what,
+                           const QString& todo = QStringLiteral("请改短一些")) {
+        for (const StageText& text : layout.texts) {
+            if (text.role != role || text.font.pixelSize() >= least) continue;
+            said << QStringLiteral(
+                        "在 1920×1080 的投影上，%1“%2”要缩小到 %3 像素高才放得下（至少 %4 像素才看得清）：%5")
+                        .arg(what, text.text)
+                        .arg(text.font.pixelSize())
+                        .arg(int(least))
+                        .arg(todo);
+            return;
+        }
+    };
+    StageLook look;
+    look.organisation = organisation;
+    look.title = title;
+    look.subtitle = subtitle;
+    const StageLayout banner = layoutStage(hall, look, {});
+    check(banner, QStringLiteral("organisation"), hall.height() / 45.0, QStringLiteral("组织名称"));
+    check(banner, QStringLiteral("title"), hall.height() / 30.0, QStringLiteral("标题"));
+    check(banner, QStringLiteral("subtitle"), hall.height() / 45.0, QStringLiteral("副标题"));
+    for (const QString& prize : prizes) {
+        StageScene rolling;
+        rolling.phase = StageScene::Phase::Rolling;
+        rolling.prize = prize;
+        rolling.left = 888;
+        check(layoutStage(hall, look, rolling), QStringLiteral("prize"), hall.height() / 30.0,
+              QStringLiteral("奖项"));
+    }
+    // The longest name, and the longest details beside a name of two characters, alone and in the largest
+    // stop of several.
+    const auto stopOf = [&](int together, const QString& name, const QString& details) {
+        StageScene stop;
+        stop.phase = StageScene::Phase::Revealed;
+        stop.prize = prizes.value(0);
+        for (int i = 0; i < together; ++i) stop.cards << StageCard{QStringLiteral("8888"), name, details};
+        return layoutStage(hall, look, stop);
+    };
+    for (const int together :
+         {1, std::min(mostAtOnce, 10)}) {  // a stop of more is read closer up, card by card
+        const qreal least = together == 1 ? hall.height() / 12.0 : hall.height() / 24.0;
+        check(stopOf(together, longestName, {}), QStringLiteral("name"), least, QStringLiteral("最长的姓名"),
+              together == 1 ? QStringLiteral("请看看名单里这个姓名是不是多写了什么")
+                            : QStringLiteral("一次抽的人少一些（per_stop），每个人的字就大一些"));
+        if (!longestDetails.isEmpty())
+            check(stopOf(together, QStringLiteral("王伟"), longestDetails), QStringLiteral("details"),
+                  least * 0.5, QStringLiteral("最长的一格"),
+                  QStringLiteral("请在名单里把这一列写短一些，或不在 show 里显示它"));
+        if (together == std::min(mostAtOnce, 10)) break;
+    }
+    return said;
+}
+
 }  // namespace ui

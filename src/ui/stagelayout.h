@@ -101,6 +101,12 @@ QFont fittedFont(QFont font, const QString& text, const QSizeF& area, qreal maxP
 
 StageLayout layoutStage(QSize size, const StageLook& look, const StageScene& scene);
 
+// What of an event will be hard to read from the back of a hall on a projector of 1920 x 1080: each a line
+// for --check, naming the text and what to do; none where all reads.
+QStringList stageReadability(const QString& organisation, const QString& title, const QString& subtitle,
+                             const QStringList& prizes, int mostAtOnce, const QString& longestName,
+                             const QString& longestDetails);
+
 // The stage's face: the program's sans-serif, bold.
 QFont stageFont();
 

@@ -26,4 +26,18 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$program" --check "$work/zeros.draw.toml" >"$
 grep -qxF "参与者：4 人，其中 3 人有姓名" "$work/out" && grep -qxF "要先确认的地方：" "$work/out" &&
     grep -q "第 3 行的工号不足 4 位" "$work/out" ||
     { echo "FAIL: the lost zeros were not said:"; cat "$work/out"; exit 1; }
-echo "3 passed, 0 failed: --check says what an event would draw, what is wrong with it, what is to confirm"
+# What the stage cannot show large enough to read from the back of a hall is said, and nothing else on it.
+printf 'organisation = "北京华信科技集团股份有限公司总部"\nparticipants = "names.csv"\nshow = ["部门"]\n[[prizes]]\nname = "纪念奖"\ncount = 10\nper_stop = 10\n' >"$work/stage.draw.toml"
+{
+    echo "工号,姓名,部门"
+    echo "1001,欧阳娜娜娜娜娜娜娜娜娜娜娜娜,市场部"
+    for i in $(seq 2 12); do echo "$((1000 + i)),员工$i,市场部"; done
+} >"$work/names.csv"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$program" --check "$work/stage.draw.toml" >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 0 ] || { echo "FAIL: status $status for a stage hard to read"; cat "$work/out"; exit 1; }
+[ "$(grep -c '在 1920×1080 的投影上' "$work/out")" -eq 1 ] &&
+    grep -q '最长的姓名“欧阳娜娜娜娜娜娜娜娜娜娜娜娜”.*一次抽的人少一些（per_stop）' "$work/out" &&
+    [ "$(wc -l <"$work/out")" -eq 9 ] ||
+    { echo "FAIL: the name too long to read was not said alone, or more was said:"; cat "$work/out"; exit 1; }
+echo "4 passed, 0 failed: --check says what an event would draw, what is wrong with it, what is to confirm, what cannot be read"
