@@ -333,5 +333,6 @@ void Stage::paintEvent(QPaintEvent* event) {
 }
 
 QImage Stage::grabStage() {
-    return grab().toImage();
+    // Opaque, as the screen shows it, whatever format the grab was made in.
+    return grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
