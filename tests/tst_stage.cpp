@@ -297,15 +297,16 @@ private slots:
         QVERIFY(number != layout.texts.cend());
         QCOMPARE_GT(goldIn(number->area.toAlignedRect()), 500);
         // Painted again only where a scene changes, the stage shows what it would show painted afresh.
-        Stage fresh(longestLook());
-        fresh.resize(stage.size());
-        fresh.setScene(scene);
         StageScene grid = prizeScene(StageScene::Phase::Revealed);
         grid.cards = cards(10);
         grid.earlier = cards(4);
         stage.setScene(grid);
         stage.setScene(prizeScene(StageScene::Phase::Rolling));
         stage.setScene(scene);
+        // Painted after it, in the same state of Qt's caches of glyphs, which can draw a text a shade apart.
+        Stage fresh(longestLook());
+        fresh.resize(stage.size());
+        fresh.setScene(scene);
         QCOMPARE(stage.grabStage(), fresh.grabStage());
         scene.left = 99;  // one line of the stage, and nothing else
         stage.setScene(scene);

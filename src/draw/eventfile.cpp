@@ -289,7 +289,13 @@ std::variant<Event, EventFileError> loadEventFile(const QString& path) {
     auto read = readWhole(path, QStringLiteral("活动文件"), kMaxEventFileBytes,
                           QStringLiteral("%1 KB").arg(kMaxEventFileBytes >> 10));
     if (const auto* error = std::get_if<EventFileError>(&read)) return *error;
-    const QByteArray bytes = std::get<QByteArray>(std::move(read));
+    return readEventText(std::get<QByteArray>(read), path);
+}
+
+std::variant<Event, EventFileError> readEventText(const QByteArray& bytes, const QString& path) {
+    if (bytes.size() > kMaxEventFileBytes)
+        return EventFileError{path, 0, 0,
+                              QStringLiteral("活动文件太大，最多 %1 KB").arg(kMaxEventFileBytes >> 10)};
     if (!validUtf8(bytes)) return EventFileError{path, 0, 0, QStringLiteral("活动文件应是 UTF-8 文本")};
     constexpr int kMaxNesting = 32;
     if (const Nesting nesting = nestingOf(bytes); nesting.depth > kMaxNesting || nesting.dots > kMaxNesting)

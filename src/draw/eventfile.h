@@ -39,6 +39,9 @@ using stafflist::kMaxParticipants;
 // Reads an event from a TOML event file, with its participants inline or in a participants file beside it.
 // Nothing half-read: an event that is whole, or the first fault found.
 std::variant<Event, EventFileError> loadEventFile(const QString& path);
+// The same of an event file's text, as if it were the file at path (its participants file and pictures found
+// beside it): what the event editor checks before it writes the file.
+std::variant<Event, EventFileError> readEventText(const QByteArray& bytes, const QString& path);
 
 // The organiser's picture (a logo, a background; kind names it to the operator): a PNG or JPEG of sensible
 // size.
