@@ -11,6 +11,7 @@ lintian --pedantic --fail-on error,warning build/deb/prize-draw_*.deb 2> >(grep 
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --reinstall ./build/deb/prize-draw_*.deb >/dev/null
 dpkg -s prize-draw | grep -q '^Status: install ok installed'
 desktop-file-validate /usr/share/applications/org.example.PrizeDraw.desktop
+desktop-file-validate /usr/share/applications/org.example.PrizeDraw.Editor.desktop
 # The program's own file type, which the desktop entry opens: *.draw.toml, not every TOML file.
 grep -q 'pattern="\*.draw.toml"' /usr/share/mime/packages/org.example.PrizeDraw.xml
 home=$(mktemp -d)

@@ -3,6 +3,8 @@
 #include "platform/fontconfiguration.h"
 #include "platform/sessionbus.h"
 #include "session/reports.h"
+#include "ui/eventeditor.h"
+#include "ui/fonts.h"
 #include "ui/program.h"
 #include "ui/stagelayout.h"
 
@@ -60,7 +62,11 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption fullScreen(
         QStringLiteral("full-screen"),
         QStringLiteral("Open in full screen, as on a projector (F11 leaves it)."));
-    parser.addOptions({check, verify, fullScreen});
+    const QCommandLineOption newEvent(
+        QStringLiteral("new"), QStringLiteral("Prepare a new event in the event editor (抽奖活动设置)."));
+    const QCommandLineOption edit(QStringLiteral("edit"),
+                                  QStringLiteral("Change an event file in the event editor."));
+    parser.addOptions({check, verify, fullScreen, newEvent, edit});
     parser.addPositionalArgument(QStringLiteral("event"),
                                  QStringLiteral("An event file (TOML); without one, the built-in event."),
                                  QStringLiteral("[EVENT.toml [RESULTS]]"));
@@ -106,10 +112,28 @@ int main(int argc, char* argv[]) {
     parser.process(app);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) parser.showHelp(2);
+    QString eventFile = files.value(0);
+
+    // The event editor: for a new event, an event file to change, or a staff list given as the event (a
+    // spreadsheet dropped on the program). 开始抽奖 there draws the event it saved.
+    if (parser.isSet(newEvent) || parser.isSet(edit) || ui::EventEditor::isStaffList(eventFile)) {
+        ui::installFonts();
+        ui::EventEditor editor;
+        if (parser.isSet(edit) && !eventFile.isEmpty() && !editor.openEvent(eventFile)) return 2;
+        if (!parser.isSet(edit) && !eventFile.isEmpty()) editor.useStaffList(eventFile);
+        eventFile.clear();
+        QObject::connect(&editor, &ui::EventEditor::startRequested, &editor, [&](const QString& saved) {
+            eventFile = saved;
+            editor.close();
+        });
+        editor.show();
+        app.exec();
+        if (eventFile.isEmpty()) return 0;
+    }
 
     draw::Event event = draw::Event::builtIn();
-    if (!files.isEmpty()) {
-        auto loaded = draw::loadEventFile(files.first());
+    if (!eventFile.isEmpty()) {
+        auto loaded = draw::loadEventFile(eventFile);
         if (const auto* error = std::get_if<draw::EventFileError>(&loaded)) {
             ui::Program::reportEventFileError(error->message());
             return 2;

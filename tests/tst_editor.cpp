@@ -3,6 +3,17 @@
 
 #include "draw/eventfile.h"
 #include "editor/eventdocument.h"
+#include "scripteddialogs.h"
+#include "ui/eventeditor.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +119,96 @@ private slots:
         QCOMPARE(EventDocument(document.text()).prizes(),
                  (QList<EventDocument::Prize>{{QStringLiteral("纪念奖"), 10, 5, QStringLiteral("#00E080"), 0},
                                               {QStringLiteral("一等奖"), 1, 1, {}, 1}}));
+    }
+
+    void anEventMadeInTheWindowFromHrsSpreadsheet() {
+        // The list as HR sends it, a title above its header and its staff numbers' zeros lost; chosen in the
+        // dialog, fixed by the button the warning offers, with two prizes and the banner typed in.
+        QTemporaryDir folder;
+        const QString staff = folder.filePath(QStringLiteral("年会名单.xlsx"));
+        QVERIFY(QFile::copy(QStringLiteral(":/data/hr/title-lost-zeros.xlsx"), staff));
+        ScriptedDialogs dialogs;
+        dialogs.files = {staff};
+        ui::EventEditor window(&dialogs);
+        window.show();
+        const auto find = [&window]<typename T>(T*, const char16_t* name) {
+            T* found = window.findChild<T*>(QString::fromUtf16(name));
+            if (!found) qFatal("no %s", qPrintable(QString::fromUtf16(name)));
+            return found;
+        };
+        find((QPushButton*)nullptr, u"选择名单")->click();
+        QCOMPARE(window.eventPath(), folder.filePath(QStringLiteral("年会名单.draw.toml")));
+        auto* rows = find((QTableWidget*)nullptr, u"名单预览");
+        QCOMPARE(rows->item(0, 0)->text(), QStringLiteral("11"));
+        auto* fix = find((QPushButton*)nullptr, u"补足工号");
+        QVERIFY(fix->isVisibleTo(&window));
+        fix->click();
+        QTRY_COMPARE(rows->item(0, 0)->text(), QStringLiteral("0011"));  // as the draw will show it
+        QVERIFY(!fix->isVisibleTo(&window));
+        // The checks say what --check says: the organisation is missing.
+        QTRY_VERIFY(
+            find((QLabel*)nullptr, u"检查结果")->text().endsWith(QStringLiteral("缺少“organisation”")));
+        find((QLineEdit*)nullptr, u"单位名称")->setText(QStringLiteral("明湖实验中学"));
+        auto* prizes = find((QTableWidget*)nullptr, u"奖项表");
+        QCOMPARE(prizes->rowCount(), 1);  // a new event's first prize, to rename
+        prizes->item(0, 0)->setText(QStringLiteral("纪念奖"));
+        prizes->item(0, 1)->setText(QStringLiteral("10"));
+        prizes->item(0, 2)->setText(QStringLiteral("5"));
+        find((QPushButton*)nullptr, u"添加奖项")->click();
+        prizes->item(1, 0)->setText(QStringLiteral("一等奖"));
+        auto* shown = find((QListWidget*)nullptr, u"显示的列");
+        QTRY_COMPARE(shown->count(), 1);
+        shown->item(0)->setCheckState(Qt::Checked);
+        QTRY_COMPARE(find((QLabel*)nullptr, u"检查结果")->text(), ui::EventEditor::kReady);
+
+        QSignalSpy start(&window, &ui::EventEditor::startRequested);
+        find((QPushButton*)nullptr, u"开始抽奖")->click();
+        QCOMPARE(start.size(), 1);
+        // The file it wrote is the event: read as the program reads it, the same as the window checked.
+        const auto read = draw::loadEventFile(window.eventPath());
+        const auto* fault = std::get_if<draw::EventFileError>(&read);
+        QVERIFY2(!fault, qPrintable(fault ? fault->message() : QString()));
+        const draw::Event& event = std::get<draw::Event>(read);
+        QCOMPARE(event, std::get<draw::Event>(window.checked()));
+        QCOMPARE(event.participants.number(0).toString(), QStringLiteral("0011"));
+        QCOMPARE(event.prizes.size(), 2);
+        QCOMPARE(event.prizes.at(0).perStop, 5);
+        QCOMPARE(event.shownColumns, QStringList{QStringLiteral("部门")});
+        QVERIFY(event.warnings.isEmpty());
+        QCOMPARE(start.at(0).at(0).toString(), window.eventPath());
+    }
+
+    void anEditedFileKeepsWhatTheEditorDoesNotShow() {
+        QTemporaryDir folder;
+        QFile staff(folder.filePath(QStringLiteral("staff.csv")));
+        QVERIFY(staff.open(QIODevice::WriteOnly));
+        staff.write("0012,王芳\n0345,李强\n0678,张伟\n");
+        staff.close();
+        const QByteArray original =
+            "# 我们的年会\norganisation = \"明湖中学\"  # 横幅\nparticipants = \"staff.csv\"\n"
+            "draw_button = \"开始\"\n\n[[prizes]]\n# 留给最后\nname = \"一等奖\"\ncount = 1\n";
+        const QString path = folder.filePath(QStringLiteral("年会.draw.toml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(original) == original.size());
+        file.close();
+        ScriptedDialogs dialogs;
+        ui::EventEditor window(&dialogs);
+        QVERIFY(window.openEvent(path));
+        window.findChild<QLineEdit*>(QStringLiteral("标题"))->setText(QStringLiteral("新春抽奖"));
+        QVERIFY(window.save());
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(saved.readAll()),
+                 QString::fromUtf8(QByteArray(original).replace(
+                     "draw_button = \"开始\"\n", "draw_button = \"开始\"\ntitle = \"新春抽奖\"\n")));
+        // A file that cannot be written is said, and the settings stay in the window: here a folder has taken
+        // its name, which no user can write over.
+        QVERIFY(QFile::remove(path) && QDir().mkdir(path));
+        window.findChild<QLineEdit*>(QStringLiteral("副标题"))->setText(QStringLiteral("教职工"));
+        QVERIFY(!window.save());
+        QCOMPARE(dialogs.boxes.size(), std::size_t(1));
+        QVERIFY(dialogs.boxes.at(0).text.startsWith(QStringLiteral("没能保存活动文件")));
+        QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("副标题"))->text(), QStringLiteral("教职工"));
     }
 };
 

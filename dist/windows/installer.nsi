@@ -72,6 +72,8 @@ Section
     SetOutPath "$DOCUMENTS"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\prize-draw.exe"
     CreateShortcut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\prize-draw.exe"
+    ; The event editor, to prepare an event without writing its file.
+    CreateShortcut "$SMPROGRAMS\抽奖活动设置.lnk" "$INSTDIR\prize-draw.exe" "--new"
     SetOutPath "$INSTDIR"
 
     ; Event files: Windows knows a file's type by its last extension, .toml. The program is offered for every
@@ -106,6 +108,7 @@ FunctionEnd
 ; saved stay where they are.
 Section "Uninstall"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    Delete "$SMPROGRAMS\抽奖活动设置.lnk"
     Delete "$DESKTOP\${PRODUCT}.lnk"
     ReadRegStr $1 SHCTX "Software\Classes\.toml" ""
     ${If} $1 == "${PROGID}"

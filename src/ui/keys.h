@@ -20,6 +20,7 @@ enum class KeyCommand {
     RedrawAbsent,      // the last winner is not here: void, and draw the position again (events from a file)
     SaveAs,            // save to a file and in a format chosen in the dialog, always (events from a file)
     Mute,              // the stage's sound off, or on again (events from a file)
+    Guide,             // the guide in Chinese (events from a file)
     Nothing,  // a remote's back keys: they must not move the focus onto a button that loses the event
 };
 
@@ -47,6 +48,7 @@ inline constexpr KeyBinding kWindowKeys[] = {
     {Qt::Key_R, KeyCommand::RedrawAbsent},
     {Qt::Key_F12, KeyCommand::SaveAs},  // as office programs have it; no dialog's button answers it
     {Qt::Key_M, KeyCommand::Mute},
+    {Qt::Key_F1, KeyCommand::Guide},
     {Qt::Key_Left, KeyCommand::Nothing},
     {Qt::Key_Up, KeyCommand::Nothing},
     {Qt::Key_PageUp, KeyCommand::Nothing},

@@ -5,6 +5,7 @@
 #include "accessibility.h"
 #include "blackscreen.h"
 #include "fonts.h"
+#include "guide.h"
 #include "keys.h"
 #include "layout.h"
 #include "platform/diskfilesystem.h"
@@ -208,6 +209,9 @@ MainWindow::MainWindow(Services services, draw::Event event) {
                 break;
             case KeyCommand::SaveAs:
                 if (m_saveAsButton) m_saveAsButton->click();
+                break;
+            case KeyCommand::Guide:
+                if (!m_session->event().sourceName.isEmpty()) showGuide(this);
                 break;
             case KeyCommand::Mute:
                 if (!m_sounds) break;

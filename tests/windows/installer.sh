@@ -37,6 +37,7 @@ for file in prize-draw.exe Qt6Core.dll platforms/qwindows.dll THIRD-PARTY-NOTICE
     [ -s "$folder/$file" ] || fail "$file is not installed in $folder"
 done
 [ -f "$menu/抽奖程序.lnk" ] || fail "no Start menu shortcut 抽奖程序 in $menu"
+[ -f "$menu/抽奖活动设置.lnk" ] || fail "no Start menu shortcut 抽奖活动设置 in $menu"
 [ -f "$desktop/抽奖程序.lnk" ] || fail "no desktop shortcut 抽奖程序 in $desktop"
 installed=$(winepath -w "$folder")
 echo "for $([ $root = HKCU ] && echo this user || echo every user), with its shortcuts"
@@ -69,6 +70,7 @@ wineserver -w
 [ ! -e "$folder/prize-draw.exe" ] || fail "the program is still in $folder"
 [ ! -e "$folder/platforms" ] || fail "the plugins are still in $folder"
 [ ! -e "$menu/抽奖程序.lnk" ] || fail "the Start menu shortcut stayed"
+[ ! -e "$menu/抽奖活动设置.lnk" ] || fail "the editor's Start menu shortcut stayed"
 [ ! -e "$desktop/抽奖程序.lnk" ] || fail "the desktop shortcut stayed"
 key 'HKCR\PrizeDraw.Event' >/dev/null && fail "the event file type stayed in the registry"
 key "$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PrizeDraw" >/dev/null && fail "the uninstall entry stayed"

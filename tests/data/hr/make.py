@@ -90,3 +90,10 @@ workbook, sheet = book([("2027 年会 抽奖名单", None, None), HEADER] + PEOP
 sheet.merge_cells("A1:C1")
 sheet.merge_cells("C4:C6")
 workbook.save(path("merged.xlsx"))
+
+# The list as HR sends it for the evening: a title merged over a row above the header, and staff numbers
+# 0011 to 1499 typed as numbers, their zeros lost.
+workbook, sheet = book([["2027 年会抽奖名单"], HEADER] +
+                       [(n, "员工%d" % n, ("研发部", "市场部", "财务部")[n % 3]) for n in range(11, 1500, 7)])
+sheet.merge_cells("A1:C1")
+workbook.save(path("title-lost-zeros.xlsx"))
