@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -210,6 +211,14 @@ QWidget* EventEditor::lookPage() {
     m_logo = line(QStringLiteral("标志图片"), QStringLiteral("PNG 或 JPEG，可不填"));
     m_background =
         line(QStringLiteral("背景图片"), QStringLiteral("PNG 或 JPEG，可不填：不填就是程序自带的红色"));
+    m_soundRoll = line(QStringLiteral("滚动的声音"), QStringLiteral("WAV，可不填：不填就是程序自带的鼓声"));
+    m_soundReveal = line(QStringLiteral("揭晓的声音"), QStringLiteral("WAV，可不填：不填就是程序自带的钟声"));
+    m_volume = new QSpinBox;
+    m_volume->setRange(0, 100);
+    m_volume->setValue(80);
+    m_volume->setSuffix(QStringLiteral("（0 无声）"));
+    m_volume->setAccessibleName(QStringLiteral("音量"));
+    connect(m_volume, &QSpinBox::valueChanged, this, &EventEditor::fromFields);
     m_draw = new QComboBox;
     m_draw->addItems({QStringLiteral("滚动抽奖"), QStringLiteral("可验证抽奖（观众事后能核对）")});
     m_draw->setAccessibleName(QStringLiteral("抽奖方式"));
@@ -218,12 +227,13 @@ QWidget* EventEditor::lookPage() {
     m_shown->setObjectName(QStringLiteral("显示的列"));
     m_shown->setMaximumHeight(90);
     connect(m_shown, &QListWidget::itemChanged, this, &EventEditor::fromFields);
-    const auto picture = [this](QLineEdit* edit) {
+    const auto picture = [this](QLineEdit* edit,
+                                const QString& filter = QStringLiteral("*.png *.jpg *.jpeg")) {
         auto* pick = new QPushButton(QStringLiteral("选择…"));
-        connect(pick, &QPushButton::clicked, this, [this, edit] {
+        connect(pick, &QPushButton::clicked, this, [this, edit, filter] {
             platform::FileDialogSettings settings;
             settings.title = edit->objectName();
-            settings.filter = QStringLiteral("*.png *.jpg *.jpeg");
+            settings.filter = filter;
             settings.initialDirectory = QFileInfo(m_eventPath).path();
             if (const auto chosen = m_dialogs->fileDialog(settings)) edit->setText(relativeToEvent(*chosen));
         });
@@ -237,6 +247,9 @@ QWidget* EventEditor::lookPage() {
     m_preview->setAccessibleName(QStringLiteral("投影上的样子（1920×1080）"));
     m_preview->setMinimumSize(480, 270);
     m_preview->setAlignment(Qt::AlignCenter);
+    m_preview->setSizePolicy(QSizePolicy::Ignored,
+                             QSizePolicy::Ignored);  // sized by the page, not the picture
+    m_preview->installEventFilter(this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("单位名称："), m_organisation);
     form->addRow(QStringLiteral("标题："), m_title);
@@ -245,6 +258,9 @@ QWidget* EventEditor::lookPage() {
     form->addRow(QStringLiteral("中奖时显示的列："), m_shown);
     form->addRow(QStringLiteral("标志图片："), picture(m_logo));
     form->addRow(QStringLiteral("背景图片："), picture(m_background));
+    form->addRow(QStringLiteral("滚动的声音："), picture(m_soundRoll, QStringLiteral("*.wav")));
+    form->addRow(QStringLiteral("揭晓的声音："), picture(m_soundReveal, QStringLiteral("*.wav")));
+    form->addRow(QStringLiteral("音量："), m_volume);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addWidget(new QLabel(QStringLiteral("投影上的样子（1920×1080，以名单第一位为例）：")));
@@ -304,6 +320,9 @@ void EventEditor::toFields() {
     m_subtitle->setText(m_document.string("subtitle").value_or(QString()));
     m_logo->setText(m_document.string("logo").value_or(QString()));
     m_background->setText(m_document.string("background").value_or(QString()));
+    m_soundRoll->setText(m_document.string("sound_roll").value_or(QString()));
+    m_soundReveal->setText(m_document.string("sound_reveal").value_or(QString()));
+    m_volume->setValue(int(m_document.integer("volume").value_or(80)));
     m_sheet->setText(m_document.string("sheet").value_or(QString()));
     m_numberWidth->setValue(int(m_document.integer("number_width").value_or(0)));
     m_draw->setCurrentIndex(m_document.string("draw") == QStringLiteral("checkable") ? 1 : 0);
@@ -336,6 +355,11 @@ void EventEditor::fromFields() {
     text("subtitle", m_subtitle->text());
     text("logo", m_logo->text());
     text("background", m_background->text());
+    text("sound_roll", m_soundRoll->text());
+    text("sound_reveal", m_soundReveal->text());
+    // The volume written where it is not the program's own, or the file gave one.
+    if (m_volume->value() != 80 || m_document.integer("volume"))
+        m_document.set("volume", QByteArray::number(m_volume->value()));
     text("sheet", m_sheet->text());
     if (m_numberWidth->value() > 0)
         m_document.set("number_width", QByteArray::number(m_numberWidth->value()));
@@ -469,6 +493,7 @@ int EventEditor::suggestedNumberWidth() const {
 void EventEditor::showPreview() {
     const auto* event = std::get_if<draw::Event>(&m_checked);
     if (!event || event->participants.isEmpty() || event->prizes.isEmpty()) {
+        m_previewImage = {};
         m_preview->setText(QStringLiteral("名单和奖项都填好后，这里是投影上的样子"));
         return;
     }
@@ -492,9 +517,19 @@ void EventEditor::showPreview() {
     Stage stage(look);
     stage.resize(1920, 1080);
     stage.setScene(scene);
-    const QImage picture = stage.grabStage();
-    m_preview->setPixmap(QPixmap::fromImage(picture.scaled(m_preview->size().boundedTo(QSize(960, 540)),
-                                                           Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_previewImage = stage.grabStage();
+    fitPreview();
+}
+
+void EventEditor::fitPreview() {
+    if (m_previewImage.isNull()) return;
+    m_preview->setPixmap(QPixmap::fromImage(m_previewImage.scaled(
+        m_preview->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+bool EventEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_preview && event->type() == QEvent::Resize) fitPreview();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool EventEditor::save() {

@@ -9,6 +9,7 @@
 #include "draw/eventfile.h"
 #include "editor/eventdocument.h"
 
+#include <QImage>
 #include <QWidget>
 #include <memory>
 #include <variant>
@@ -61,6 +62,9 @@ signals:
     // 开始抽奖: the event file, saved, to be drawn.
     void startRequested(const QString& eventFile);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* staffPage();
     QWidget* prizesPage();
@@ -71,6 +75,7 @@ private:
     void recheck();
     void showStaffList();
     void showPreview();
+    void fitPreview();
     int suggestedNumberWidth() const;
     QString relativeToEvent(const QString& path) const;
 
@@ -99,7 +104,11 @@ private:
     QListWidget* m_shown;
     QLineEdit* m_logo;
     QLineEdit* m_background;
+    QLineEdit* m_soundRoll;
+    QLineEdit* m_soundReveal;
+    QSpinBox* m_volume;
     QLabel* m_preview;
+    QImage m_previewImage;  // the stage at 1920 x 1080, shown as large as the page lets it be
     QLabel* m_status;
     QPushButton* m_saveButton;
     QPushButton* m_startButton;
