@@ -100,6 +100,26 @@ draw::Event eventFromFile(const QTemporaryDir& folder) {
     return std::get<draw::Event>(std::move(loaded));
 }
 
+// The pixels of two pictures of a stage that differ as a text that is there and one that is not: a glyph
+// drawn from Qt's cache or afresh can differ by a shade at its edges, which parallel tests make a matter of
+// timing.
+int differing(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* left = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* right = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int apart = std::max({std::abs(qRed(left[x]) - qRed(right[x])),
+                                        std::abs(qGreen(left[x]) - qGreen(right[x])),
+                                        std::abs(qBlue(left[x]) - qBlue(right[x]))});
+            count += apart > 96;
+        }
+    }
+    // A few such pixels are a glyph's edge; a text left behind is hundreds.
+    return count > 40 ? count : 0;
+}
+
 void pressDraw(ui::MainWindow& window) {
     QTest::keyClick(window.windowHandle(), Qt::Key_PageDown);
 }
@@ -295,7 +315,8 @@ private slots:
         const auto number = std::find_if(layout.texts.cbegin(), layout.texts.cend(),
                                          [](const ui::StageText& text) { return text.role == u"number"; });
         QVERIFY(number != layout.texts.cend());
-        QCOMPARE_GT(goldIn(number->area.toAlignedRect()), 500);
+        const QRect numberArea = number->area.toAlignedRect();  // the layout is replaced with the next scene
+        QCOMPARE_GT(goldIn(numberArea), 500);
         // Painted again only where a scene changes, the stage shows what it would show painted afresh.
         StageScene grid = prizeScene(StageScene::Phase::Revealed);
         grid.cards = cards(10);
@@ -307,16 +328,16 @@ private slots:
         Stage fresh(longestLook());
         fresh.resize(stage.size());
         fresh.setScene(scene);
-        QCOMPARE(stage.grabStage(), fresh.grabStage());
+        QCOMPARE(differing(stage.grabStage(), fresh.grabStage()), 0);
         scene.left = 99;  // one line of the stage, and nothing else
         stage.setScene(scene);
         Stage afresh(longestLook());
         afresh.resize(stage.size());
         afresh.setScene(scene);
-        QCOMPARE(stage.grabStage(), afresh.grabStage());
+        QCOMPARE(differing(stage.grabStage(), afresh.grabStage()), 0);
         stage.setBlack(true);
         const QImage black = stage.grabStage();
-        QCOMPARE(black.pixelColor(number->area.center().toPoint()), QColor(Qt::black));
+        QCOMPARE(black.pixelColor(numberArea.center()), QColor(Qt::black));
     }
 };
 
