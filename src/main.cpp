@@ -17,28 +17,6 @@
 
 namespace {
 
-// How the event's stage reads on a projector, measured in the program's fonts.
-QStringList stageReadability(const draw::Event& event) {
-    QStringList prizes;
-    int mostAtOnce = 1;
-    for (const draw::Prize& prize : event.prizes) {
-        prizes << prize.name;
-        mostAtOnce = std::max(mostAtOnce, prize.perStop);
-    }
-    // The longest name and the longest cells shown, by characters: the widest on the stage, near enough.
-    QString name, details;
-    for (qsizetype i = 0; i < event.participants.size(); ++i) {
-        if (const QStringView own = event.participants.name(i); own.size() > name.size())
-            name = own.toString();
-        if (event.shownColumns.isEmpty()) continue;
-        if (const QString cells = event.shownCellsOf(event.participants.number(i));
-            cells.size() > details.size())
-            details = cells;
-    }
-    return ui::stageReadability(event.organisation, event.title, event.subtitle, prizes, mostAtOnce, name,
-                                details);
-}
-
 // What a report says, where it is to be read, and its status.
 int told(const session::Report& report) {
     if (!report.out.isEmpty()) platform::writeOut(report.out);
@@ -100,7 +78,7 @@ int main(int argc, char* argv[]) {
                          2});
         if (verifying) return told(session::verifyDrawFiles(files.at(0), files.at(1)));
         return told(session::checkEventFile(files.at(0), [](const draw::Event& event) {
-            return event.stage ? stageReadability(event) : QStringList();
+            return event.stage ? ui::stageReadability(event) : QStringList();
         }));
     }
 

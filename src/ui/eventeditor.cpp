@@ -4,6 +4,7 @@
 #include "platform/qtdialogs.h"
 #include "stafflist/stafflist.h"
 #include "stage.h"
+#include "stagelayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -405,11 +406,13 @@ void EventEditor::recheck() {
         palette.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
     } else {
         const draw::Event& event = std::get<draw::Event>(m_checked);
-        m_status->setText(
-            event.warnings.isEmpty()
-                ? kReady
-                : QStringLiteral("名单里有 %1 处要确认（见“名单”页），确认后").arg(event.warnings.size()) +
-                      kReady);
+        // What --check says besides: what the stage cannot show large enough, and the list's warnings.
+        QStringList said = event.stage ? stageReadability(event) : QStringList();
+        said << (event.warnings.isEmpty() ? kReady
+                                          : QStringLiteral("名单里有 %1 处要确认（见“名单”页），确认后")
+                                                    .arg(event.warnings.size()) +
+                                                kReady);
+        m_status->setText(said.join(u'\n'));
         palette.setColor(QPalette::WindowText, QColor(0x00, 0x70, 0x00));
     }
     m_status->setPalette(palette);

@@ -1,5 +1,6 @@
 #include "stagelayout.h"
 
+#include "draw/event.h"
 #include "fonts.h"
 #include "qrcode.h"
 
@@ -455,6 +456,27 @@ QFont fittedFont(QFont font, const QString& text, const QSizeF& area, qreal maxP
 
 StageLayout layoutStage(QSize size, const StageLook& look, const StageScene& scene) {
     return Builder(size, look, scene).build();
+}
+
+QStringList stageReadability(const draw::Event& event) {
+    QStringList prizes;
+    int mostAtOnce = 1;
+    for (const draw::Prize& prize : event.prizes) {
+        prizes << prize.name;
+        mostAtOnce = std::max(mostAtOnce, prize.perStop);
+    }
+    // The longest name and the longest cells shown, by characters: the widest on the stage, near enough.
+    QString name, details;
+    for (qsizetype i = 0; i < event.participants.size(); ++i) {
+        if (const QStringView own = event.participants.name(i); own.size() > name.size())
+            name = own.toString();
+        if (event.shownColumns.isEmpty()) continue;
+        if (const QString cells = event.shownCellsOf(event.participants.number(i));
+            cells.size() > details.size())
+            details = cells;
+    }
+    return stageReadability(event.organisation, event.title, event.subtitle, prizes, mostAtOnce, name,
+                            details);
 }
 
 QStringList stageReadability(const QString& organisation, const QString& title, const QString& subtitle,

@@ -14,6 +14,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace draw {
+struct Event;
+}
+
 namespace ui {
 
 // One winner on the stage.
@@ -106,6 +110,9 @@ StageLayout layoutStage(QSize size, const StageLook& look, const StageScene& sce
 QStringList stageReadability(const QString& organisation, const QString& title, const QString& subtitle,
                              const QStringList& prizes, int mostAtOnce, const QString& longestName,
                              const QString& longestDetails);
+
+// The same of an event: its banner and prizes, its longest name and the longest cells it shows.
+QStringList stageReadability(const draw::Event& event);
 
 // The stage's face: the program's sans-serif, bold.
 QFont stageFont();

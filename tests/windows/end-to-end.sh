@@ -156,3 +156,13 @@ for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$second" 2>/dev/null; then fail "the second copy did not end"; fi
 wait "$second" && fail "the second copy ended with status 0" || true
 echo "it said so and ended"
+
+echo "a staff list dropped on the program's icon"
+kill -9 "$program" 2>/dev/null || true
+wineserver -k 2>/dev/null || true
+cp "$here/../data/hr/title-lost-zeros.xlsx" "$event_dir/年会名单.xlsx"
+(cd "$work" && exec wine "$folder/prize-draw.exe" "Z:${event_dir//\//\\}\\年会名单.xlsx" >/dev/null 2>&1) &
+program=$!
+window '^抽奖活动设置$' >/dev/null
+shot editor
+echo "opens the event editor with it"
