@@ -335,6 +335,16 @@ private slots:
         afresh.resize(stage.size());
         afresh.setScene(scene);
         QCOMPARE(differing(stage.grabStage(), afresh.grabStage()), 0);
+        // The end: the prize bar's colour changes where its text does not reach.
+        StageScene closing = scene;
+        closing.phase = StageScene::Phase::Closing;
+        closing.cards.clear();
+        closing.results = {{QStringLiteral("纪念奖"), cards(3)}};
+        stage.setScene(closing);
+        Stage ended(longestLook());
+        ended.resize(stage.size());
+        ended.setScene(closing);
+        QCOMPARE(differing(stage.grabStage(), ended.grabStage()), 0);
         stage.setBlack(true);
         const QImage black = stage.grabStage();
         QCOMPARE(black.pixelColor(numberArea.center()), QColor(Qt::black));

@@ -105,7 +105,7 @@ QRegion Stage::relayout() {
     addDifferences(changed, before.pictures, m_layout.pictures,
                    [](const ui::StagePicture& picture) { return picture.area; });
     addDifferences(changed, before.panels, m_layout.panels, [](const QRectF& panel) { return panel; });
-    if (before.prizeBar != m_layout.prizeBar || m_stillPrizeColour != m_scene.prizeColour)
+    if (before.prizeBar != m_layout.prizeBar || before.prizeBarColour != m_layout.prizeBarColour)
         changed += (before.prizeBar | m_layout.prizeBar).toAlignedRect().adjusted(-2, -2, 2, 2);
     for (const Card& card : std::as_const(m_cards)) changed += footprint(card.area);
     changed += before.numberArea.toAlignedRect();
@@ -149,7 +149,6 @@ void Stage::paintStill(const QRegion& region) {
         m_still = QPixmap(pixels);
         m_still.setDevicePixelRatio(ratio);
     }
-    m_stillPrizeColour = m_scene.prizeColour;
     QPainter painter(&m_still);
     painter.setClipRegion(region);
     painter.drawPixmap(0, 0, m_background);
@@ -164,9 +163,7 @@ void Stage::paintStill(const QRegion& region) {
     if (!m_layout.prizeBar.isEmpty()) {
         QPainterPath bar;
         bar.addRoundedRect(m_layout.prizeBar, m_layout.prizeBar.height() / 2, m_layout.prizeBar.height() / 2);
-        const bool closing =
-            m_scene.phase == ui::StageScene::Phase::Closing || !m_scene.prizeColour.isValid();
-        painter.fillPath(bar, closing ? QColor(0x00, 0x00, 0x00, 0x80) : m_scene.prizeColour);
+        painter.fillPath(bar, m_layout.prizeBarColour);
         painter.setPen(QPen(kCardEdge, std::max(1.0, height() / 400.0)));
         painter.drawPath(bar);
     }

@@ -59,9 +59,8 @@ private:
     ui::StageLook m_look;
     ui::StageScene m_scene;
     ui::StageLayout m_layout;
-    QPixmap m_background;       // the background at the stage's size, made once for it
-    QPixmap m_still;            // everything but the number and the cards
-    QColor m_stillPrizeColour;  // the prize bar's colour in m_still
+    QPixmap m_background;  // the background at the stage's size, made once for it
+    QPixmap m_still;       // everything but the number and the cards
     QList<Card> m_cards;
     int m_cardsWhole = 0;            // of a reveal: the cards, from the first, painted whole
     QHash<QChar, QPixmap> m_digits;  // the rolling number's characters, at its font, in device pixels

@@ -140,6 +140,7 @@ private:
         if (caption.isEmpty()) return;
         m_layout.prizeBar = bar;
         const bool closing = m_scene.phase == StageScene::Phase::Closing || !m_scene.prizeColour.isValid();
+        m_layout.prizeBarColour = closing ? QColor(0x00, 0x00, 0x00, 0x80) : m_scene.prizeColour;
         text(QStringLiteral("prize"), caption, bar.adjusted(bar.height() * 0.3, 0, -bar.height() * 0.3, 0),
              bar.height() * 0.7, closing ? kGold : m_scene.prizeText);
     }
@@ -361,7 +362,7 @@ private:
                       QRectF(column.left() + m_margin, column.top() + m_h(0.07), side - 2 * m_margin,
                              std::min(side - 2 * m_margin, column.height() - m_h(0.07) - m_h(0.16))));
             text(
-                QStringLiteral("receipt"), grouped(m_scene.receipt),
+                QStringLiteral("receipt"), grouped(QString(m_scene.receipt).remove(u' ')),
                 QRectF(column.left() + m_margin / 2, column.bottom() - m_h(0.15), side - m_margin, m_h(0.14)),
                 m_h(0.04), kWhite, Qt::AlignCenter, monospace());
             main.setRight(column.left() - m_margin);

@@ -94,6 +94,7 @@ struct StageLayout {
                           // grows in
     QList<StageText> texts;
     QRectF prizeBar;
+    QColor prizeBarColour;
     QRectF numberArea;  // where the rolling number stands
     QFont numberFont;   // at which the longest staff number fits numberArea
     int pages = 1;      // of the closing list

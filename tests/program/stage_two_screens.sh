@@ -81,4 +81,27 @@ sleep 1
 shot winner
 [ -z "$(zbarimg -q --raw "$work/winner.png" 2>/dev/null)" ] || fail "the stage still shows the commitments after a stop"
 cmp -s "$work/commitments.png" "$work/winner.png" && fail "the stage did not change at the stop"
-echo "the stage on the projector, its codes read as the fingerprint and the commitment, then its winner"
+
+# To the end: the other two winners, the click that ends the event, its notice and the seed's, and the list
+# saved where the save dialog is told; then the stage's closing list shows the receipt's code.
+for _ in 1 2 3 4; do
+    xdotool key Return
+    sleep 0.4
+done
+xdotool key Return  # ends the event
+sleep 1
+xdotool key Return  # the end's notice
+sleep 0.5
+xdotool key Return  # the seed revealed
+sleep 1
+xdotool type "$work/结果.txt"
+xdotool key Return
+for _ in $(seq 1 50); do [ -s "$work/结果.txt" ] && break; sleep 0.1; done
+[ -s "$work/结果.txt" ] || fail "the results were not saved at the end"
+sleep 0.5
+shot closing
+receipt=$(iconv -f GB18030 -t UTF-8 "$work/结果.txt" | tr -d '\r' | sed -n 's/^收据[：:,\t ]*//p' | head -1)
+read_receipt=$(zbarimg -q --raw "$work/closing.png" 2>/dev/null)
+[ -n "$receipt" ] && [ "$read_receipt" = "$receipt" ] ||
+    fail "the closing list's QR code reads \"$read_receipt\", not the saved receipt \"$receipt\""
+echo "the stage on the projector, its codes read as the fingerprint and the commitment, then its winner, then the receipt"
