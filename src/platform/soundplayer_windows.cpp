@@ -1,7 +1,8 @@
 #include "sound.h"
 
-#include <mmsystem.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <mmsystem.h>
 #include <QtEndian>
 
 // Windows: PlaySound plays a WAV held in memory on a thread of the system's, looped or once; the memory stays
