@@ -201,6 +201,7 @@ private slots:
         QCOMPARE(QString::fromUtf8(saved.readAll()),
                  QString::fromUtf8(QByteArray(original).replace(
                      "draw_button = \"开始\"\n", "draw_button = \"开始\"\ntitle = \"新春抽奖\"\n")));
+        saved.close();  // Windows removes no file that is open
         // A file that cannot be written is said, and the settings stay in the window: here a folder has taken
         // its name, which no user can write over.
         QVERIFY(QFile::remove(path) && QDir().mkdir(path));

@@ -99,6 +99,7 @@ QRegion Stage::relayout() {
     if (m_layout.numberFont != before.numberFont) m_digits.clear();
     // Only what changed is painted again: a stop changes the number, the cards and a line or two, not the
     // screen.
+    // Goal: a stop's reveal at 4K takes no more CPU than a plain label shown a new number 60 times a second.
     QRegion changed;
     addDifferences(changed, before.texts, m_layout.texts,
                    [](const ui::StageText& text) { return text.area; });
@@ -260,6 +261,7 @@ const QPixmap& Stage::digit(QChar c) {
     auto found = m_digits.find(c);
     if (found != m_digits.end()) return *found;
     // Large glyphs are not cached by Qt: each character of the number is drawn once, kept as a picture.
+    // Goal: the roll at 4K takes no more CPU than a plain label shown a new number 60 times a second.
     const QFontMetricsF metrics(m_layout.numberFont);
     const qreal ratio = devicePixelRatioF();
     const qreal pad = metrics.height() / 8;
