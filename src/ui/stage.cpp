@@ -72,6 +72,8 @@ void Stage::setScene(const ui::StageScene& scene, bool reveal) {
     }
     if (scene.phase == ui::StageScene::Phase::Rolling && !scene.number.isEmpty()) m_number = scene.number;
     update(relayout());
+    // A rolling number may stand anywhere in its area until its first frame says where.
+    if (scene.phase == ui::StageScene::Phase::Rolling) m_numberDrawn = m_layout.numberArea.toAlignedRect();
     if (m_revealing && !m_frame.isActive()) frame();
 }
 
@@ -109,8 +111,11 @@ QRegion Stage::relayout() {
     if (before.prizeBar != m_layout.prizeBar || before.prizeBarColour != m_layout.prizeBarColour)
         changed += (before.prizeBar | m_layout.prizeBar).toAlignedRect().adjusted(-2, -2, 2, 2);
     for (const Card& card : std::as_const(m_cards)) changed += footprint(card.area);
-    changed += before.numberArea.toAlignedRect();
-    changed += m_layout.numberArea.toAlignedRect();
+    // The rolling number is drawn over the still picture, not in it: where it stood is painted again.
+    if (m_numberDrawn.isValid() && m_scene.phase != ui::StageScene::Phase::Rolling) {
+        changed += m_numberDrawn;
+        m_numberDrawn = {};
+    }
     const QSize pixels = size() * devicePixelRatioF();
     if (m_still.size() != pixels) changed = rect();
     paintStill(changed);
@@ -238,8 +243,11 @@ void Stage::frame() {
         std::max(1, qFloor(1000 / (shown && shown->refreshRate() > 1 ? shown->refreshRate() : 60)));
     bool moving = false;
     if (m_numberDue) {
+        // Where the last number was drawn and where this one will be: the digits, not the area's width.
         m_numberDue = false;
-        update(m_layout.numberArea.toAlignedRect());
+        const QRect drawn = numberRect(m_number);
+        update(drawn | m_numberDrawn);
+        m_numberDrawn = drawn;
         moving = true;
     }
     if (m_revealing) {
@@ -276,6 +284,19 @@ const QPixmap& Stage::digit(QChar c) {
     painter.drawText(QRectF(pad, 0, metrics.horizontalAdvance(c), m_layout.numberArea.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, QString(c));
     return *m_digits.insert(c, glyph);
+}
+
+QRect Stage::numberRect(const QString& number) const {
+    const QFontMetricsF metrics(m_layout.numberFont);
+    const QRectF area = m_layout.numberArea;
+    qreal width = 0;
+    for (QChar c : number) width += metrics.horizontalAdvance(c);
+    const qreal pad = metrics.height() / 8;
+    const qreal shown = std::min(width, area.width()) + 2 * pad;
+    return QRectF(area.center().x() - shown / 2, area.top(), shown, area.height())
+               .toAlignedRect()
+               .adjusted(-1, 0, 1, 0) &
+           rect();
 }
 
 void Stage::paintNumber(QPainter& painter, const QString& number) {

@@ -53,6 +53,7 @@ private:
     Card cardPicture(int card) const;
     const QPixmap& digit(QChar c);
     void paintNumber(QPainter& painter, const QString& number);
+    QRect numberRect(const QString& number) const;
     qreal cardProgress(int card) const;
     QRect changingCards();
 
@@ -66,6 +67,7 @@ private:
     QHash<QChar, QPixmap> m_digits;  // the rolling number's characters, at its font, in device pixels
     QString m_number;
     bool m_numberDue = false;
+    QRect m_numberDrawn;  // where the rolling number was last drawn
     bool m_revealing = false;
     bool m_black = false;
     QElapsedTimer m_revealClock;
