@@ -6,7 +6,6 @@
 #include "stage.h"
 #include "stagelayout.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>

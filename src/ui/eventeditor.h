@@ -14,7 +14,6 @@
 #include <memory>
 #include <variant>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;

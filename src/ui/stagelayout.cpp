@@ -17,7 +17,6 @@ const QColor kPale(0xFF, 0xE9, 0xC8);
 const QColor kAbsentGrey(0xA0, 0xA0, 0xA0);
 
 constexpr int kLine = Qt::AlignCenter | Qt::TextSingleLine;
-constexpr int kWrapped = Qt::AlignCenter | Qt::TextWordWrap;
 
 // Every height on the stage is a part of the screen's: read from the back of a hall at any size alike.
 struct Heights {
