@@ -211,6 +211,37 @@ private slots:
         QVERIFY(dialogs.boxes.at(0).text.startsWith(QStringLiteral("没能保存活动文件")));
         QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("副标题"))->text(), QStringLiteral("教职工"));
     }
+
+    void prizesMovedInTheWindowKeepTheirComments() {
+        // Moved, then another field changed: each prize's table goes where its row goes, every time.
+        QTemporaryDir folder;
+        QFile staff(folder.filePath(QStringLiteral("staff.csv")));
+        QVERIFY(staff.open(QIODevice::WriteOnly));
+        staff.write("0012,王芳\n0345,李强\n0678,张伟\n");
+        staff.close();
+        const QString path = folder.filePath(QStringLiteral("年会.draw.toml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "organisation = \"X\"\nparticipants = \"staff.csv\"\n\n[[prizes]]\n# 先抽\nname = "
+            "\"纪念奖\"\ncount = 1\n\n"
+            "[[prizes]]\n# 最后\nname = \"一等奖\"\ncount = 1\n");
+        file.close();
+        ScriptedDialogs dialogs;
+        ui::EventEditor window(&dialogs);
+        QVERIFY(window.openEvent(path));
+        auto* prizes = window.findChild<QTableWidget*>(QStringLiteral("奖项表"));
+        prizes->setCurrentCell(1, 0);
+        window.findChild<QPushButton*>(QStringLiteral("上移奖项"))->click();
+        window.findChild<QLineEdit*>(QStringLiteral("标题"))->setText(QStringLiteral("新春"));
+        prizes->setCurrentCell(1, 0);
+        window.findChild<QPushButton*>(QStringLiteral("下移奖项"))->click();  // a last row goes nowhere
+        QCOMPARE(QString::fromUtf8(window.document().text()),
+                 QStringLiteral(
+                     "organisation = \"X\"\nparticipants = \"staff.csv\"\ntitle = \"新春\"\n\n[[prizes]]\n"
+                     "# 最后\nname = \"一等奖\"\ncount = 1\n\n[[prizes]]\n# 先抽\nname = \"纪念奖\"\ncount = "
+                     "1\n\n"));
+    }
 };
 
 QTEST_MAIN(TestEditor)

@@ -388,6 +388,11 @@ void EventEditor::fromFields() {
                                                name ? name->data(Qt::UserRole).toInt() : -1};
     }
     m_document.setPrizes(prizes);
+    // The file's prize tables now stand in the table's order: each row is the table at its own place.
+    m_filling = true;
+    for (int row = 0; row < m_prizes->rowCount(); ++row)
+        if (QTableWidgetItem* name = m_prizes->item(row, kName)) name->setData(Qt::UserRole, row);
+    m_filling = false;
     m_checkSoon->start();
 }
 
