@@ -303,7 +303,7 @@ void TestKeys::noKeyLandsOnAnotherCommand_data() {
         {Qt::Key_Down, "Down"},     {Qt::Key_Left, "Left"},
         {Qt::Key_Up, "Up"},         {Qt::Key_B, "B"},
         {Qt::Key_R, "R"},           {Qt::Key_Escape, "Escape"},
-        {Qt::Key_F12, "F12"}};
+        {Qt::Key_F12, "F12"},       {Qt::Key_M, "M"}};
     for (const char* state : {"idle", "stopped after one", "rolling", "stopped after two", "ended", "black"})
         for (const auto& [key, name] : keys)
             QTest::addRow("%s, %s", state, name) << QString::fromLatin1(state) << int(key);
