@@ -87,6 +87,11 @@ std::variant<QColor, EventFileError> colourOf(const QString& file, const toml::v
     return QColor::fromString(written);
 }
 
+// A file an event file names: as it is where the name is absolute, else beside the event file.
+QString besideEvent(const QString& eventFile, const QString& name) {
+    return QDir::isAbsolutePath(name) ? name : QFileInfo(eventFile).dir().filePath(name);
+}
+
 // WCAG 2's least contrast for text that must be read.
 constexpr double kMinContrast = 4.5;
 
@@ -350,13 +355,14 @@ std::variant<Event, EventFileError> readEventText(const QByteArray& bytes, const
             auto text = caption(path, value, key.c_str(), kMaxDrawCaptionLength);
             if (auto* error = std::get_if<EventFileError>(&text)) return *error;
             event.drawCaption = std::get<QString>(text);
-        } else if (key == "logo") {
-            if (!value.is_string()) return at(path, value, QStringLiteral("“logo”应是图片文件的名字"));
-            const QString name = fromUtf8(value.as_string().str);
-            const QString picture = QDir::isAbsolutePath(name) ? name : QFileInfo(path).dir().filePath(name);
-            auto logo = readPictureFile(picture);
-            if (auto* error = std::get_if<EventFileError>(&logo)) return *error;
-            event.logo = std::get<QImage>(std::move(logo));
+        } else if (key == "logo" || key == "background") {
+            if (!value.is_string())
+                return at(path, value, QStringLiteral("“%1”应是图片文件的名字").arg(QLatin1String(key)));
+            auto picture =
+                readPictureFile(besideEvent(path, fromUtf8(value.as_string().str)),
+                                key == "logo" ? QStringLiteral("标志图片") : QStringLiteral("背景图片"));
+            if (auto* error = std::get_if<EventFileError>(&picture)) return *error;
+            (key == "logo" ? event.logo : event.background) = std::get<QImage>(std::move(picture));
         } else if (key == "stage") {
             if (!value.is_boolean())
                 return at(path, value, QStringLiteral("“stage”应是 true（投影上用舞台画面）或 false"));
@@ -365,13 +371,6 @@ std::variant<Event, EventFileError> readEventText(const QByteArray& bytes, const
             auto name = caption(path, value, key.c_str(), kMaxCaptionLength * 4);
             if (auto* error = std::get_if<EventFileError>(&name)) return *error;
             event.stageScreen = std::get<QString>(name);
-        } else if (key == "background") {
-            if (!value.is_string()) return at(path, value, QStringLiteral("“background”应是图片文件的名字"));
-            const QString name = fromUtf8(value.as_string().str);
-            const QString picture = QDir::isAbsolutePath(name) ? name : QFileInfo(path).dir().filePath(name);
-            auto background = readPictureFile(picture, QStringLiteral("背景图片"));
-            if (auto* error = std::get_if<EventFileError>(&background)) return *error;
-            event.background = std::get<QImage>(std::move(background));
         } else if (key == "background_colours") {
             if (!value.is_array() || value.as_array().empty() || value.as_array().size() > 4)
                 return at(path, value,
@@ -385,8 +384,7 @@ std::variant<Event, EventFileError> readEventText(const QByteArray& bytes, const
         } else if (key == "sound_roll" || key == "sound_reveal") {
             if (!value.is_string())
                 return at(path, value, QStringLiteral("“%1”应是 WAV 声音文件的名字").arg(QLatin1String(key)));
-            const QString name = fromUtf8(value.as_string().str);
-            const QString file = QDir::isAbsolutePath(name) ? name : QFileInfo(path).dir().filePath(name);
+            const QString file = besideEvent(path, fromUtf8(value.as_string().str));
             auto read = readWhole(file, QStringLiteral("声音文件"), platform::kMaxSoundBytes,
                                   QStringLiteral("%1 MB").arg(platform::kMaxSoundBytes >> 20));
             if (auto* error = std::get_if<EventFileError>(&read)) return *error;
@@ -425,9 +423,8 @@ std::variant<Event, EventFileError> readEventText(const QByteArray& bytes, const
     if (!participants) return EventFileError{path, 0, 0, QStringLiteral("缺少“participants”")};
 
     if (participants->is_string()) {
-        const QString name = fromUtf8(participants->as_string().str);
-        const QString beside = QFileInfo(path).dir().filePath(name);
-        auto read = readParticipants(QDir::isAbsolutePath(name) ? name : beside, event, numberWidth, sheet);
+        auto read = readParticipants(besideEvent(path, fromUtf8(participants->as_string().str)), event,
+                                     numberWidth, sheet);
         if (auto* error = std::get_if<EventFileError>(&read)) return *error;
         event = std::get<Event>(std::move(read));
     } else if (participants->is_array()) {

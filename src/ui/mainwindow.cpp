@@ -83,6 +83,11 @@ QString reasonText(const session::SetAside& setAside) {
     return {};
 }
 
+// A winner as the stage shows them: the number, the name, the columns the event shows.
+ui::StageCard stageCard(const draw::Event& event, const draw::Stop& stop) {
+    return {stop.number, event.nameOf(stop.number), event.shownCellsOf(stop.number), false};
+}
+
 QString minutes(const QDateTime& time) {
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
@@ -766,9 +771,7 @@ QList<draw::Stop> MainWindow::winnersOfPrize(const QString& prize) const {
 void MainWindow::updateStage(int position, const QList<draw::Stop>& winners, bool reveal) {
     if (!m_stage) return;
     const draw::Event& event = m_session->event();
-    const auto card = [&event](const draw::Stop& stop) {
-        return ui::StageCard{stop.number, event.nameOf(stop.number), event.shownCellsOf(stop.number), false};
-    };
+    const auto card = [&event](const draw::Stop& stop) { return stageCard(event, stop); };
     ui::StageScene scene = m_stage->scene();
     scene.phase = winners.isEmpty() ? ui::StageScene::Phase::Rolling : ui::StageScene::Phase::Revealed;
     scene.cards.clear();
@@ -804,9 +807,7 @@ void MainWindow::showStageEnd() {
     for (const draw::Prize& prize : event.prizes) {
         ui::StagePrizeResult result{prize.name, {}};
         for (const draw::Stop& stop : winners) {
-            if (stop.prize == prize.name)
-                result.winners << ui::StageCard{stop.number, event.nameOf(stop.number),
-                                                event.shownCellsOf(stop.number), false};
+            if (stop.prize == prize.name) result.winners << stageCard(event, stop);
         }
         scene.results << result;
     }

@@ -286,11 +286,17 @@ const QPixmap& Stage::digit(QChar c) {
     return *m_digits.insert(c, glyph);
 }
 
+qreal Stage::numberWidth(const QString& number) const {
+    const QFontMetricsF metrics(m_layout.numberFont);
+    qreal width = 0;
+    for (QChar c : number) width += metrics.horizontalAdvance(c);
+    return width;
+}
+
 QRect Stage::numberRect(const QString& number) const {
     const QFontMetricsF metrics(m_layout.numberFont);
     const QRectF area = m_layout.numberArea;
-    qreal width = 0;
-    for (QChar c : number) width += metrics.horizontalAdvance(c);
+    const qreal width = numberWidth(number);
     const qreal pad = metrics.height() / 8;
     const qreal shown = std::min(width, area.width()) + 2 * pad;
     return QRectF(area.center().x() - shown / 2, area.top(), shown, area.height())
@@ -302,8 +308,7 @@ QRect Stage::numberRect(const QString& number) const {
 void Stage::paintNumber(QPainter& painter, const QString& number) {
     const QFontMetricsF metrics(m_layout.numberFont);
     const QRectF area = m_layout.numberArea;
-    qreal width = 0;
-    for (QChar c : number) width += metrics.horizontalAdvance(c);
+    const qreal width = numberWidth(number);
     const qreal pad = metrics.height() / 8;
     // A number longer than the longest the event has been measured for is shrunk to fit.
     const qreal shrink = width > area.width() ? area.width() / width : 1;

@@ -53,6 +53,7 @@ private:
     Card cardPicture(int card) const;
     const QPixmap& digit(QChar c);
     void paintNumber(QPainter& painter, const QString& number);
+    qreal numberWidth(const QString& number) const;  // at the number's font
     QRect numberRect(const QString& number) const;
     qreal cardProgress(int card) const;
     QRect changingCards();
