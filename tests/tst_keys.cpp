@@ -1,6 +1,8 @@
 // The keyboard and a presenter's remote: which key does what, wherever the focus is, a held key, a click
-// that must not take the focus, the black screen, and keys while a message box is open.
+// that must not take the focus, the black screen, and keys while a message box is open; on the offscreen
+// platform and again on an X server without a window manager.
 
+#include "fixedseedrandom.h"
 #include "modal.h"
 #include "platform/diskfilesystem.h"
 #include "rigs.h"
@@ -20,13 +22,17 @@ using platform::Answer;
 
 namespace {
 
+// Shown and given the keyboard, with a window manager or without one (which activates nothing by itself).
+bool shownActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 struct Rig : WindowRig<> {
     QPushButton* drawButton = button(u"按钮1");
 
-    Rig() : WindowRig(9) {
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-    }
+    Rig() : WindowRig(9) { QVERIFY(shownActive(window)); }
     QWidget* find() {
         for (QObject* child : window.children())
             if (child->inherits("BlackScreen")) return static_cast<QWidget*>(child);
@@ -55,6 +61,8 @@ private slots:
     void keysWhileABoxIsOpen();
     void noKeyLandsOnAnotherCommand_data();
     void noKeyLandsOnAnotherCommand();
+    void noKeyAnswersAQuestion_data();
+    void noKeyAnswersAQuestion();
     void tabThenEnterPressesEveryButton();
 };
 
@@ -208,11 +216,15 @@ void TestKeys::blackScreen() {
     QVERIFY(!black->isVisible());
     QTest::keyClick(rig.window.windowHandle(), Qt::Key_PageDown);
     QCOMPARE(rig.window.winnerList().shownLines().size(), 2);
-    // A button's own key while black only brings the window back: no question to clear, save or leave.
+    // A button's own key while black only brings the window back: no question to clear, save or leave. As a
+    // keyboard types it, Alt goes down first, and alone brings nothing back.
     for (const Qt::Key key : {Qt::Key_C, Qt::Key_S, Qt::Key_X}) {
         QTest::keyClick(rig.window.windowHandle(), Qt::Key_B);
         QVERIFY(black->isVisible());
+        QTest::keyPress(rig.window.windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+        QVERIFY(black->isVisible());
         QTest::keyClick(rig.window.windowHandle(), key, Qt::AltModifier);
+        QTest::keyRelease(rig.window.windowHandle(), Qt::Key_Alt);
         QVERIFY(!black->isVisible());
     }
     QCOMPARE(int(rig.dialogs.boxes.size()), 0);
@@ -236,8 +248,7 @@ void TestKeys::keysWhileABoxIsOpen() {
     // With Qt's own message box open, the remote's keys do not reach the draw, B blacks out the box and the
     // screen too, the next key only brings them back, and Escape means No.
     ui::MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(shownActive(window));
     auto* drawButton = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
     bool boxSeen = false;
     QPointer<QWidget> cover;  // gone once it has closed
@@ -291,21 +302,23 @@ QStringList commandsAsked(const ScriptedDialogs& dialogs) {
     return asked;
 }
 
+// Every key a keyboard or a presenter's remote sends the window.
+const std::initializer_list<std::pair<Qt::Key, const char*>> kKeys{
+    {Qt::Key_Return, "Enter"},  {Qt::Key_Enter, "keypad Enter"},
+    {Qt::Key_Space, "Space"},   {Qt::Key_PageDown, "PageDown"},
+    {Qt::Key_PageUp, "PageUp"}, {Qt::Key_Right, "Right"},
+    {Qt::Key_Down, "Down"},     {Qt::Key_Left, "Left"},
+    {Qt::Key_Up, "Up"},         {Qt::Key_B, "B"},
+    {Qt::Key_R, "R"},           {Qt::Key_Escape, "Escape"},
+    {Qt::Key_F12, "F12"},       {Qt::Key_M, "M"}};
+
 }  // namespace
 
 void TestKeys::noKeyLandsOnAnotherCommand_data() {
     QTest::addColumn<QString>("state");
     QTest::addColumn<int>("key");
-    const std::initializer_list<std::pair<Qt::Key, const char*>> keys{
-        {Qt::Key_Return, "Enter"},  {Qt::Key_Enter, "keypad Enter"},
-        {Qt::Key_Space, "Space"},   {Qt::Key_PageDown, "PageDown"},
-        {Qt::Key_PageUp, "PageUp"}, {Qt::Key_Right, "Right"},
-        {Qt::Key_Down, "Down"},     {Qt::Key_Left, "Left"},
-        {Qt::Key_Up, "Up"},         {Qt::Key_B, "B"},
-        {Qt::Key_R, "R"},           {Qt::Key_Escape, "Escape"},
-        {Qt::Key_F12, "F12"},       {Qt::Key_M, "M"}};
     for (const char* state : {"idle", "stopped after one", "rolling", "stopped after two", "ended", "black"})
-        for (const auto& [key, name] : keys)
+        for (const auto& [key, name] : kKeys)
             QTest::addRow("%s, %s", state, name) << QString::fromLatin1(state) << int(key);
 }
 
@@ -319,8 +332,7 @@ void TestKeys::noKeyLandsOnAnotherCommand() {
                                "清空所有记录", "退出",       "列表框1"};
     for (const QString& focus : controls) {
         WindowRig<> rig(5, eventFromAFile());
-        rig.window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        QVERIFY(shownActive(rig.window));
         QWindow* window = rig.window.windowHandle();
         const auto draw = [&] { QTest::keyClick(window, Qt::Key_PageDown); };
         if (state != u"idle" && state != u"black") draw(), draw();
@@ -363,6 +375,69 @@ void TestKeys::noKeyLandsOnAnotherCommand() {
     }
 }
 
+void TestKeys::noKeyAnswersAQuestion_data() {
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("key");
+    for (const char* question : {"clear", "exit", "absent", "which absent"})
+        for (const auto& [key, name] : kKeys)
+            QTest::addRow("%s, %s", question, name) << QString::fromLatin1(question) << int(key);
+}
+
+void TestKeys::noKeyAnswersAQuestion() {
+    // The window's own questions, as Qt shows them: whatever key comes while one is open, nothing is cleared,
+    // left or voided (the operator says Yes by moving to it first), no save dialog opens, and once the
+    // question is answered the next PageDown draws where the operator was.
+    QFETCH(QString, question);
+    QFETCH(int, key);
+    platform::DiskFileSystem files;
+    FixedSeedRandom random(5);
+    ui::MainWindow window({nullptr, &files, &random}, eventFromAFile());
+    QVERIFY(shownActive(window));
+    QWindow* handle = window.windowHandle();
+    const auto draw = [&] { QTest::keyClick(handle, Qt::Key_PageDown); };
+    if (question != u"exit") draw(), draw();
+    if (question == u"which absent") draw(), draw();  // a stop of two: which of them is asked first
+    const int lines = window.winnerList().rowCount();
+    bool left = false;
+    connect(&window, &ui::MainWindow::exitRequested, this, [&] { left = true; });
+    auto* drawButton = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
+    drawButton->setFocus();
+
+    const auto escape = [](QWidget* box) {
+        if (box->isVisible()) QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+    };
+    QStringList opened;  // the dialogs that came up, by class
+    modal::onNext([&](QWidget* box) {
+        opened << QString::fromLatin1(box->metaObject()->className());
+        QTest::keyClick(box->windowHandle(), Qt::Key(key));
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (shown->inherits("BlackScreen") && shown->isVisible())
+                QTest::keyClick(shown->windowHandle(), Qt::Key_Escape);  // brought back, the box still open
+        if (!box->isVisible() && question == u"which absent") {
+            // A winner chosen: the question whether that one is absent follows, and is answered No.
+            modal::onNext([&](QWidget* next) {
+                opened << QString::fromLatin1(next->metaObject()->className());
+                escape(next);
+            });
+        }
+        escape(box);
+    });
+    if (question == u"clear") window.findChild<QPushButton*>(QStringLiteral("清空所有记录"))->click();
+    if (question == u"exit") window.findChild<QPushButton*>(QStringLiteral("退出"))->click();
+    if (question.endsWith(u"absent")) QTest::keyClick(handle, Qt::Key_R);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!modal::timedOut());
+    for (const QString& dialog : opened) QVERIFY2(dialog != u"QFileDialog", "a save dialog opened");
+
+    QCOMPARE(window.winnerList().rowCount(), lines);
+    QVERIFY(!left);
+    QVERIFY(!window.draw().redrawDue());
+    QVERIFY(window.isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), drawButton);  // the window active again once the box has gone
+    draw();
+    QCOMPARE(drawButton->text(), kRolling);
+}
+
 void TestKeys::tabThenEnterPressesEveryButton() {
     // After a stop, as a blind operator moves: Tab n times from the draw button, then Enter presses the
     // button Tab came to.
@@ -374,8 +449,7 @@ void TestKeys::tabThenEnterPressesEveryButton() {
     QSet<QString> pressed;
     for (int tabs = 0; tabs < 12; ++tabs) {
         WindowRig<> rig(5, eventFromAFile());
-        rig.window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        QVERIFY(shownActive(rig.window));
         QWindow* window = rig.window.windowHandle();
         for (int i = 0; i < 2; ++i) QTest::keyClick(window, Qt::Key_PageDown);
         rig.button(u"按钮1")->setFocus();

@@ -1,6 +1,6 @@
 #include "qtdialogs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLibraryInfo>
@@ -99,9 +99,17 @@ std::unique_ptr<QMessageBox> QtDialogs::makeMessageBox(const QString& text, Mess
     return box;
 }
 
+int QtDialogs::run(QDialog& dialog) const {
+    const int result = dialog.exec();
+    // Without a window manager nobody gives the keyboard back when a dialog closes: the window takes it, or
+    // the operator's next key would reach nothing.
+    if (m_parent && m_parent->isVisible() && !QApplication::activeWindow()) m_parent->activateWindow();
+    return result;
+}
+
 Answer QtDialogs::messageBox(const QString& text, MessageCode code, const QString& title) {
     const auto box = makeMessageBox(text, code, title);
-    switch (box->exec()) {
+    switch (run(*box)) {
         case QMessageBox::Yes:
             return Answer::Yes;
         case QMessageBox::No:
@@ -181,7 +189,7 @@ std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogSettings&
 
 std::optional<QString> QtDialogs::fileDialog(const FileDialogSettings& settings) {
     const auto dialog = makeFileDialog(settings);
-    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    if (run(*dialog) != QDialog::Accepted) return std::nullopt;
     if (const auto& typed = static_cast<OneNameFileDialog&>(*dialog).typed)
         return QDir::toNativeSeparators(*typed);
     const QStringList chosen = dialog->selectedFiles();
@@ -197,7 +205,7 @@ std::optional<QString> QtDialogs::askText(const QString& prompt, const QString& 
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowModality(Qt::ApplicationModal);
     fitFullScreen(dialog);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (run(dialog) != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
 }
 
@@ -213,7 +221,7 @@ std::optional<int> QtDialogs::askChoice(const QString& prompt, const QString& ti
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
     dialog.setWindowModality(Qt::ApplicationModal);
     fitFullScreen(dialog);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (run(dialog) != QDialog::Accepted) return std::nullopt;
     const int index = int(choices.indexOf(dialog.textValue()));
     if (index < 0) return std::nullopt;
     return index;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
 class QMessageBox;
 class QFileDialog;
 class QWidget;
@@ -31,6 +32,8 @@ public:
     std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogSettings& settings) const;
 
 private:
+    // Shows the dialog until it is answered; its result.
+    int run(QDialog& dialog) const;
     // In full screen: the dialog at the layout's scale, frameless, in front of the audience.
     void fitFullScreen(QWidget& dialog) const;
 

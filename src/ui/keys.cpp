@@ -18,6 +18,25 @@ const KeyBinding* bindingOf(const QKeyEvent& key) {
     return found == std::end(kWindowKeys) ? nullptr : found;
 }
 
+// Whether a key brings the window back from the black screen: a press of any key but Shift, Ctrl, Alt and
+// the like alone, which come first in a combination (Alt+C brings it back, and does not go on to clear).
+bool bringsBack(const QKeyEvent& key) {
+    if (key.type() != QEvent::KeyPress) return false;
+    switch (key.key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_CapsLock:
+            return false;
+        default:
+            return true;
+    }
+}
+
 }  // namespace
 
 WindowKeys::WindowKeys(QWidget& window, BlackScreen& blackScreen, std::function<void(KeyCommand)> run)
@@ -59,7 +78,7 @@ bool WindowKeys::takenByFocus(const QKeyEvent& key, KeyCommand command) {
 bool WindowKeys::dialogKey(const QWidget& widget, const QKeyEvent& key) {
     // While the black screen covers a dialog, a key only brings it back.
     if (m_blackScreen.isShown()) {
-        if (key.type() == QEvent::KeyPress) m_blackScreen.toggle();
+        if (bringsBack(key)) m_blackScreen.toggle();
         return true;
     }
     // A dialog's keys are its own, but for the black screen's where they type nothing (not in a name or the
@@ -86,7 +105,7 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::ShortcutOverride && key.isAutoRepeat()) return true;
 
     if (m_blackScreen.isShown()) {
-        if (type == QEvent::KeyPress) m_blackScreen.toggle();
+        if (bringsBack(key)) m_blackScreen.toggle();
         event->accept();  // and no control acts on the key that brings the window back
         return true;
     }
