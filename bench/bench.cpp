@@ -260,9 +260,6 @@ std::unique_ptr<QWidget> plainWindow() {
             case ui::ControlKind::GroupBox:
                 widget = new QGroupBox(text, window.get());
                 break;
-            case ui::ControlKind::FileDialog:
-            case ui::ControlKind::Timer:
-                continue;
         }
         widget->setObjectName(QString::fromUtf16(spec->name));
         widget->setGeometry(spec->geometry);

@@ -246,16 +246,6 @@ void TestLayout::invisibleControls() {
     QVERIFY(timer);
     QVERIFY(!timer->isActive());
 
-    auto* dialog = rig.window.findChild<ui::FileDialogControl*>(QStringLiteral("通用对话框1"));
-    QVERIFY(dialog);
-    QCOMPARE(dialog->settings.type, platform::FileDialogType::Open);
-    QCOMPARE(dialog->settings.title, QString());
-    QCOMPARE(dialog->settings.fileName, QStringLiteral("抽奖名单"));
-    QCOMPARE(dialog->settings.filter, QStringLiteral("*.txt"));
-    QCOMPARE(dialog->settings.initialFilter, 0);
-    QCOMPARE(dialog->settings.initialDirectory, QStringLiteral("txt"));
-    QCOMPARE(dialog->settings.defaultExtension, QString());
-
     auto* list = rig.window.findChild<QListView*>(QStringLiteral("列表框1"));
     QCOMPARE(list->model()->rowCount(), 0);
     QVERIFY(!list->selectionModel()->hasSelection());

@@ -16,7 +16,6 @@
 #include <QResource>
 #include <QScrollBar>
 #include <QTabBar>
-#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -42,12 +41,11 @@ using D = Decoration;
 using std::nullopt;
 
 // clang-format off
-constexpr std::array<ControlSpec, 21> kControls{{
+constexpr std::array<ControlSpec, 19> kControls{{
     {u"高级选择夹1", K::TabStrip,  {941, 745, 72, 25},    u"信息组",     {kYaHei, 14, 700},  nullopt,   nullopt, kLeft,   false, D::Plain,   u"制作者的名字"},
     {u"标签8",      K::NotesLabel, {523, 546, 158, 192}, u"",           {kYaHei, 24, 700},  kBlueText, nullopt, kLeft,   true,  D::Plain,   u"各个奖项和获奖人数"},
     {u"标签1",      K::NumberLabel, {536, 328, 440, 180}, u"0000",      {kYaHei, 160, 400}, kRed,      nullopt, kCentre, false, D::Plain,   u"抽中的工号，滚动时不断变化"},
     {u"奖",         K::Label,     {523, 128, 444, 163},  u"获奖工号",    {kQian, 107, 700},  kBlueText, nullopt, kLeft,   false, D::Plain,   u"正在抽的奖项"},
-    {u"通用对话框1", K::FileDialog, {986, 712, 0, 0},      u"",           kDefaultFont,       nullopt,   nullopt, kLeft,   false, D::Plain,   u"保存号码的对话框"},
     {u"保存所有记录", K::PushButton, {908, 543, 90, 32},   u"&S.保存记录", {kSong, 14, 400},   nullopt,   nullopt, kCentre, false, D::Plain,   u"把获奖名单保存到文件"},
     {u"清空所有记录", K::PushButton, {908, 618, 90, 32},   u"&C.清空记录", {kSong, 14, 400},   nullopt,   nullopt, kCentre, false, D::Plain,   u"清空屏幕上的获奖名单"},
     {u"退出",       K::PushButton, {908, 695, 90, 32},    u"&X.退出",    {kSong, 14, 400},   nullopt,   nullopt, kCentre, false, D::Plain,   u"退出抽奖程序"},
@@ -60,7 +58,6 @@ constexpr std::array<ControlSpec, 21> kControls{{
     {u"标签2",      K::Label,     {945, 78, 72, 16},     u"版本：1.0",   kDefaultFont,       kBlack,    kSilver, kCentre, false, D::SunkenPanel,u"程序的版本"},
     {u"标签3",      K::Label,     {0, 110, 1024, 8},     u"",           kDefaultFont,       kBlack,    0x0000FF, kCentre, false, D::Plain,  nullptr},
     {u"标签5",      K::Label,     {425, 51, 520, 56},    u"专用抽奖器",  {kYaHei, 48, 400},  kRed,      kSilver, kCentre, false, D::RaisedPanel, u"副标题"},
-    {u"时钟1",      K::Timer,     {1050, 712, 0, 0},     u"",           kDefaultFont,       nullopt,   nullopt, kLeft,   false, D::Plain,   u""},
     {u"列表框1",    K::ListBox,   {5, 155, 496, 615},    u"",           {kYaHei, 14, 700},  kBlack,    0xFFFFFF, kLeft,  false, D::Plain,   u"抽中的奖项和工号，最新的在最下面"},
     {u"分组框1",    K::GroupBox,  {-8, 113, 520, 663},   u"获奖名单",    {kYaHei, 32, 400},  0xFF5080,  nullopt, kLeft,   false, D::Plain,   u"获奖名单的框"},
     {u"分组框2",    K::GroupBox,  {0, -9, 1024, 120},    u"",           kDefaultFont,       kSilver,   kSilver, kLeft,   false, D::Plain,   nullptr},
@@ -223,9 +220,6 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
             tabs->setDrawBase(false);
             return tabs;
         }
-        case ControlKind::Timer:
-        case ControlKind::FileDialog:
-            break;
     }
     return nullptr;
 }
@@ -282,7 +276,6 @@ int scaledPixels(int design, qreal scale) {
 void applyScale(QWidget& window, qreal scale, QPoint offset) {
     for (const ControlSpec& spec : kControls) {
         auto* widget = window.findChild<QWidget*>(text(spec.name), Qt::FindDirectChildrenOnly);
-        if (!widget) continue;  // the timer and the file dialog have no place on the screen
         widget->setGeometry(scaledGeometry(spec.geometry, scale, offset));
         applyFont(*widget, spec.font, scale);
         if (auto* label = qobject_cast<QLabel*>(widget); label && spec.kind != ControlKind::PictureBox)
@@ -328,28 +321,18 @@ void applyLayout(QWidget& window) {
     window.setFont(QGuiApplication::font());
     std::vector<QWidget*> frontToBack;
     for (const ControlSpec& spec : kControls) {
-        QObject* control = nullptr;
-        if (spec.kind == ControlKind::Timer) {
-            auto* timer = new QTimer(&window);
-            timer->setTimerType(Qt::PreciseTimer);
-            control = timer;
-        } else if (spec.kind == ControlKind::FileDialog) {
-            control = new FileDialogControl(&window);
-        } else {
-            QWidget* widget = makeWidget(spec, window);
-            applyColours(*widget, spec);
-            // The buttons and the list box take the keyboard focus; nothing else does. A click on one of the
-            // three small buttons leaves the focus where it was, so that the next Enter draws, as the
-            // operator means it to, and does not answer that button's question again.
-            Qt::FocusPolicy focus = Qt::NoFocus;
-            if (spec.kind == ControlKind::PushButton) focus = Qt::TabFocus;
-            if (spec.kind == ControlKind::PictureButton || spec.kind == ControlKind::ListBox)
-                focus = Qt::StrongFocus;
-            widget->setFocusPolicy(focus);
-            frontToBack.push_back(widget);
-            control = widget;
-        }
-        control->setObjectName(text(spec.name));
+        QWidget* widget = makeWidget(spec, window);
+        widget->setObjectName(text(spec.name));
+        applyColours(*widget, spec);
+        // The buttons and the list box take the keyboard focus; nothing else does. A click on one of the
+        // three small buttons leaves the focus where it was, so that the next Enter draws, as the operator
+        // means it to, and does not answer that button's question again.
+        Qt::FocusPolicy focus = Qt::NoFocus;
+        if (spec.kind == ControlKind::PushButton) focus = Qt::TabFocus;
+        if (spec.kind == ControlKind::PictureButton || spec.kind == ControlKind::ListBox)
+            focus = Qt::StrongFocus;
+        widget->setFocusPolicy(focus);
+        frontToBack.push_back(widget);
     }
     // Raising from the back leaves the first row of the table on top.
     for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it) (*it)->raise();

@@ -2,7 +2,6 @@
 
 #include "platform/dialogs.h"
 
-#include <QObject>
 #include <QPixmap>
 #include <QRect>
 #include <Qt>
@@ -18,11 +17,9 @@ enum class ControlKind {
     Label,
     NumberLabel,  // a label whose caption rolls while a draw runs
     NotesLabel,   // a label of several lines, whose caption the event gives
-    FileDialog,
     PushButton,
     PictureButton,
     PictureBox,
-    Timer,
     ListBox,
     GroupBox
 };
@@ -65,13 +62,13 @@ inline constexpr char kDecorationProperty[] = "decoration";
 inline constexpr QSize kWindowSize{1024, 800};
 inline constexpr QPoint kWindowPosition{50, 50};
 
-// The controls of the window, front to back.
+// The controls on the window, front to back.
 std::span<const ControlSpec> controls();
 
 // The controls that events from a file may add, by name.
 std::span<const AdditionSpec> additions();
 
-// The settings the file dialog control holds at creation.
+// The settings of the window's file dialog at creation: the dialog the results are saved through.
 platform::FileDialogSettings fileDialogAtCreation();
 
 // Creates every control of the table as a child of window, stacked as the table lists them.
@@ -94,13 +91,5 @@ QPixmap mascotFor(QSize logical, qreal ratio);
 
 // A design size in pixels times scale, rounded to the nearest pixel and never below 1.
 int scaledPixels(int design, qreal scale);
-
-// The one file dialog of the window; the platform shows it with these settings.
-class FileDialogControl final : public QObject {
-    Q_OBJECT
-public:
-    explicit FileDialogControl(QObject* parent) : QObject(parent), settings(fileDialogAtCreation()) {}
-    platform::FileDialogSettings settings;
-};
 
 }  // namespace ui

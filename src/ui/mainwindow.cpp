@@ -115,7 +115,9 @@ MainWindow::MainWindow(Services services, draw::Event event) {
     m_prize = control<QLabel>(*this, u"奖");
     m_drawButton = control<QPushButton>(*this, u"按钮1");
     m_drawButton->setAccessibleName(kIdleSpoken);
-    m_timer = control<QTimer>(*this, u"时钟1");
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("时钟1"));
+    m_timer->setTimerType(Qt::PreciseTimer);
     m_notice = new QWidget(this);
     m_notice->setObjectName(QStringLiteral("播报"));
     m_notice->setProperty(kNotificationProperty, true);
@@ -136,9 +138,7 @@ MainWindow::MainWindow(Services services, draw::Event event) {
     auto& random =
         ownOrGiven(services.random, m_ownRandom, [] { return std::make_unique<platform::ReseededRandom>(); });
     // The creation handler: the draw is ready before the window can take a click or a tick.
-    m_session =
-        std::make_unique<session::Session>(std::move(event), *m_dialogs, files, random,
-                                           control<FileDialogControl>(*this, u"通用对话框1")->settings);
+    m_session = std::make_unique<session::Session>(std::move(event), *m_dialogs, files, random, m_saveDialog);
     auto* list = m_list = control<QListView>(*this, u"列表框1");
     list->setModel(&m_session->winnerList());
     // The newest winner stays in sight as the list grows past the box, and when a resumed event brings its

@@ -10,6 +10,7 @@
 // the window's. Everything modal, the disk and the random numbers come through the interfaces of platform/,
 // so tests hand the window scripted doubles.
 
+#include "layout.h"
 #include "session/session.h"
 
 #include <QImage>
@@ -210,6 +211,8 @@ private:
     std::unique_ptr<platform::FileSystem> m_ownFiles;
     std::unique_ptr<platform::Random> m_ownRandom;
     platform::Dialogs* m_dialogs = nullptr;
+    // The dialog the results are saved through.
+    platform::FileDialogSettings m_saveDialog = fileDialogAtCreation();
     std::unique_ptr<session::Session> m_session;
     RollingLabel* m_number;
     QListView* m_list;
