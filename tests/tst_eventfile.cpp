@@ -120,6 +120,7 @@ private slots:
     void probableMistakesAreConfirmed();
     void theWindowShowsTheEvent();
     void anAbsentWinnerIsRedrawn();
+    void theRedrawnWinnerStaysOnTheDisplay();
     void severalWinnersAtAStop();
     void theOrganisersOwnLook();
     void aCheckableDrawIsChecked();
@@ -905,6 +906,49 @@ void TestEventFile::anAbsentWinnerIsRedrawn() {
     QVERIFY(builtInDialogs.boxes.empty());
     QCOMPARE(builtIn.draw().state().drawPosition, 2);
     QVERIFY(!builtIn.findChild<QPushButton*>(QStringLiteral("未到场重抽")));
+}
+
+void TestEventFile::theRedrawnWinnerStaysOnTheDisplay() {
+    // A stop of two, the second absent and drawn again alone; then the first is found absent too. The
+    // display shows the redrawn winner, who is there: the mark goes on the first one's line only.
+    draw::Event event = draw::Event::builtIn();
+    event.sourceName = QStringLiteral("年会.draw.toml");
+    event.participants = QStringList{"0012", "0345", "0678", "A017", "B200", "C300"};
+    event = withNames(event, {{"0012", "王芳"},
+                              {"0345", "李强"},
+                              {"0678", "张伟"},
+                              {"A017", "Zoë"},
+                              {"B200", "赵敏"},
+                              {"C300", "周杰"}});
+    event.prizes = {{QStringLiteral("纪念奖"), 2, Qt::green, {}, 2}};
+    ScriptedDialogs dialogs;
+    FixedSeedRandom random(3);
+    ui::MainWindow window({&dialogs, nullptr, &random}, event);
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
+    auto* name = window.findChild<QLabel*>(QStringLiteral("获奖者姓名"));
+    const auto draw = [&] {
+        button->click();
+        window.tick();
+        button->click();
+    };
+    draw();
+    const QList<draw::Stop> two = window.draw().voidable();
+    QCOMPARE(two.size(), 2);
+    dialogs.choices = {1, 0};
+    dialogs.answers = {platform::Answer::Yes, platform::Answer::Yes};
+    QTest::keyClick(&window, Qt::Key_R);
+    draw();
+    const draw::Stop redrawn = *window.draw().lastWinner();
+    QCOMPARE(redrawn.position, 2);
+    QCOMPARE(name->text(), event.nameOf(redrawn.number));
+    QCOMPARE(window.draw().voidable(), (QList<draw::Stop>{two.first(), redrawn}));
+
+    QTest::keyClick(&window, Qt::Key_R);  // the first of the stop
+    QCOMPARE(name->text(), event.nameOf(redrawn.number));
+    const QStringList lines = window.winnerList().shownLines();
+    QVERIFY(lines.contains(two.first().number + QLatin1Char(' ') + event.nameOf(two.first().number) +
+                           QStringLiteral("（未到场）")));
+    QVERIFY(lines.contains(redrawn.number + QLatin1Char(' ') + event.nameOf(redrawn.number)));
 }
 
 void TestEventFile::severalWinnersAtAStop() {

@@ -32,6 +32,7 @@ private slots:
     void clearingAsksFirst();
     void theScreenGoesWithTheFirstRecordWorthKeeping();
     void aJournalThatFailsIsToldOnce();
+    void aStopAndAVoidAreToldOnceOnTheDisk();
 };
 
 void TestSession::theSavedFileIsJournaledBeforeTheOperatorIsTold() {
@@ -123,6 +124,50 @@ void TestSession::aJournalThatFailsIsToldOnce() {
     QCOMPARE(works.last().first().toBool(), true);
     QCOMPARE(failed.size(), 1);
     QCOMPARE(onlyJournal(folder, rig.session.event()).entries, rig.session.winnerList().entries());
+}
+
+void TestSession::aStopAndAVoidAreToldOnceOnTheDisk() {
+    // The window shows what the session tells of: each stop and void is in the journal and the list by
+    // then, so the audience never sees a winner the disk lacks.
+    draw::Event event = draw::Event::builtIn();
+    event.sourceName = QStringLiteral("年会.draw.toml");
+    event.participants = QStringList{"1001", "1002", "1003", "1004", "1005"};
+    event.prizes = {{QStringLiteral("二等奖"), 2, Qt::red, {}, 2}};
+    QTemporaryDir folder;
+    SessionRig<> rig(4, event);
+    rig.session.openJournal(folder.path());
+    QList<QList<draw::Stop>> stops;
+    QList<draw::Stop> voids;
+    QList<bool> onTheDisk;
+    const auto journaled = [&] {
+        const records::JournalContents contents = onlyJournal(folder.path(), event);
+        onTheDisk << (contents.entries == rig.session.winnerList().entries() && contents.entries.size() > 0);
+    };
+    connect(&rig.session, &session::Session::stopped, this, [&](const QList<draw::Stop>& winners) {
+        stops << winners;
+        journaled();
+    });
+    connect(&rig.session, &session::Session::voided, this, [&](const draw::Stop& absent) {
+        voids << absent;
+        journaled();
+    });
+    rig.session.click();
+    QCOMPARE(stops.size(), 0);  // a roll is no stop
+    rig.session.click();
+    QCOMPARE(stops.size(), 1);
+    QCOMPARE(stops.first().size(), 2);
+    QCOMPARE(stops.first(), records::winnersOf(rig.session.winnerList().entries()));
+    const draw::Stop absent = stops.first().first();
+    QVERIFY(rig.session.voidWinner(absent.number));
+    QCOMPARE(voids.size(), 1);
+    QCOMPARE(voids.first().number, absent.number);
+    QVERIFY(!rig.session.voidWinner(absent.number));  // once
+    QCOMPARE(voids.size(), 1);
+    rig.drawOnce();
+    QCOMPARE(stops.size(), 2);
+    QCOMPARE(stops.last().size(), 1);
+    QCOMPARE(stops.last().first().position, absent.position);
+    QCOMPARE(onTheDisk, (QList<bool>{true, true, true}));
 }
 
 QTEST_MAIN(TestSession)

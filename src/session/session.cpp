@@ -172,16 +172,24 @@ draw::Draw::Outcome Session::click() {
         record(*stops);
         for (const draw::Stop& each : std::as_const(stops->winners)) m_winnerList.append(each);
     }
+    if (const QList<draw::Stop> winners = draw::Draw::stopsOf(outcome); !winners.isEmpty())
+        emit stopped(winners);
     return outcome;
 }
 
 std::optional<draw::Voided> Session::voidWinner(const QString& number) {
-    std::optional<draw::Voided> voided = m_draw.voidWinner(number);
-    if (!voided) return std::nullopt;
-    voided->at = QDateTime::currentDateTime();
-    record(*voided);
-    m_winnerList.markAbsent(*voided);
-    return voided;
+    const QList<draw::Stop>& voidable = m_draw.voidable();
+    const auto absent = std::find_if(voidable.begin(), voidable.end(),
+                                     [&](const draw::Stop& stop) { return stop.number == number; });
+    if (absent == voidable.end()) return std::nullopt;
+    const draw::Stop stop = *absent;
+    std::optional<draw::Voided> done = m_draw.voidWinner(number);
+    if (!done) return std::nullopt;
+    done->at = QDateTime::currentDateTime();
+    record(*done);
+    m_winnerList.markAbsent(*done);
+    emit voided(stop);
+    return done;
 }
 
 bool Session::save() {

@@ -167,6 +167,12 @@ public:
     bool journalWorks() const { return m_journalWorks; }
 
 signals:
+    // A click stopped the roll: its winners (one, several at once, or the closing entry), journaled and in
+    // the list.
+    void stopped(const QList<draw::Stop>& winners);
+    // A winner of the last stop was absent: voided, journaled and marked in the list; the same position is
+    // drawn again.
+    void voided(const draw::Stop& absent);
     // The journal stopped going to the disk, or works again (what was held back written).
     void journalWorksChanged(bool works);
     // A write failed where the journal worked: where the journal is, for the operator's warning. Once until

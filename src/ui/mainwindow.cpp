@@ -149,6 +149,8 @@ MainWindow::MainWindow(Services services, draw::Event event) {
 
     connect(m_timer, &QTimer::timeout, this, &MainWindow::tick);
     connect(m_drawButton, &QPushButton::clicked, this, &MainWindow::drawClicked);
+    connect(m_session.get(), &session::Session::stopped, this, &MainWindow::showStop);
+    connect(m_session.get(), &session::Session::voided, this, &MainWindow::showAbsent);
     connect(control<QPushButton>(*this, u"保存所有记录"), &QPushButton::clicked, this, &MainWindow::save);
     connect(control<QPushButton>(*this, u"清空所有记录"), &QPushButton::clicked, this,
             [this] { m_session->clear(); });
@@ -480,10 +482,12 @@ void MainWindow::drawClicked() {
     // entry, and the hall sees the winners until the operator moves on to the closing list.
     if (m_stage && m_session->draw().phase() == draw::Draw::Phase::Stopped && m_session->draw().closingNext())
         m_session->click();
+    // A stop is shown as the session tells of it (showStop).
     const draw::Draw::Outcome outcome = m_session->click();
     if (const auto* started = std::get_if<draw::Draw::RollStarted>(&outcome)) {
         showOne(true);
         showName({});  // the name comes with the stop: it is the reveal
+        m_shownAlone.reset();
         if (m_redrawButton) setEnabledKeepingFocus(m_redrawButton, false);
         showPrize(started->position);
         m_number->setRolling(true);
@@ -493,41 +497,47 @@ void MainWindow::drawClicked() {
         m_notice->hide();
         updateStage(started->position, {}, false);
         if (m_sounds) m_sounds->roll();
-    } else if (const QList<draw::Stop> winners = draw::Draw::stopsOf(outcome); !winners.isEmpty()) {
-        // On the disk and in the list before on the screen: the audience never sees a winner that the journal
-        // lacks.
-        const draw::Stop& first = winners.constFirst();
-        m_timer->stop();
-        showPrize(first.position);
-        m_number->setRolling(false);
-        m_drawButton->setText(kStoppedCaption);
-        m_drawButton->setAccessibleName(kStoppedCaption);
-        if (m_redrawButton) setEnabledKeepingFocus(m_redrawButton, m_session->draw().canVoid());
+    }
+}
+
+void MainWindow::showStop(const QList<draw::Stop>& winners) {
+    // On the disk and in the list before on the screen: the audience never sees a winner that the journal
+    // lacks.
+    const draw::Stop& first = winners.constFirst();
+    m_timer->stop();
+    showPrize(first.position);
+    m_number->setRolling(false);
+    m_drawButton->setText(kStoppedCaption);
+    m_drawButton->setAccessibleName(kStoppedCaption);
+    if (m_redrawButton) setEnabledKeepingFocus(m_redrawButton, m_session->draw().canVoid());
+    if (!first.closing) {
+        QStringList spoken;
+        for (const draw::Stop& winner : winners)
+            spoken << records::shownLines(winner, m_session->event().nameOf(winner.number)).constLast();
+        announce(first.prize + QStringLiteral("：") + spoken.join(QStringLiteral("，")));
+    }
+    m_shownAlone.reset();
+    if (winners.size() > 1) {
+        showWinners(winners);
+    } else {
         if (!first.closing) {
-            QStringList spoken;
-            for (const draw::Stop& winner : winners)
-                spoken << records::shownLines(winner, m_session->event().nameOf(winner.number)).constLast();
-            announce(first.prize + QStringLiteral("：") + spoken.join(QStringLiteral("，")));
+            showName(m_session->event().nameOf(first.number));
+            m_shownAlone = first;
         }
-        if (winners.size() > 1) {
-            showWinners(winners);
-        } else {
-            if (!first.closing) showName(m_session->event().nameOf(first.number));
-            // The frozen number is painted at once, and the name, the list's new lines and the rest with it,
-            // in one frame: the number the audience sees is the one recorded.
-            // The list's new lines have it drawn whole: not scrolled in its picture first.
-            m_list->viewport()->setUpdatesEnabled(false);
-            m_list->scrollToBottom();
-            m_list->viewport()->setUpdatesEnabled(true);
-            m_number->showNumber(first.closing ? kEndNumber : first.number);
-        }
-        if (m_sounds) m_sounds->reveal();
-        if (first.closing) {
-            showStageEnd();
-            endEvent();
-        } else {
-            updateStage(first.position, winners, true);
-        }
+        // The frozen number is painted at once, and the name, the list's new lines and the rest with it, in
+        // one frame: the number the audience sees is the one recorded.
+        // The list's new lines have it drawn whole: not scrolled in its picture first.
+        m_list->viewport()->setUpdatesEnabled(false);
+        m_list->scrollToBottom();
+        m_list->viewport()->setUpdatesEnabled(true);
+        m_number->showNumber(first.closing ? kEndNumber : first.number);
+    }
+    if (m_sounds) m_sounds->reveal();
+    if (first.closing) {
+        showStageEnd();
+        endEvent();
+    } else {
+        updateStage(first.position, winners, true);
     }
 }
 
@@ -710,6 +720,7 @@ void MainWindow::restore(const draw::Drawn& drawn) {
     if (last.together > 1) showWinners(m_session->draw().voidable());
     m_number->showNumber(last.closing ? kEndNumber : last.number);
     if (!last.closing) showName(m_session->event().nameOf(last.number));
+    if (last.together == 1 && !last.closing) m_shownAlone = last;
     setEnabledKeepingFocus(m_drawButton, !last.closing);
     if (m_redrawButton) setEnabledKeepingFocus(m_redrawButton, m_session->draw().canVoid());
     if (last.closing)
@@ -853,18 +864,22 @@ void MainWindow::redrawAbsent() {
         chosen = *choice;
     }
     const draw::Stop absent = voidable.at(chosen);
-    const bool onTheDisplay = chosen == voidable.size() - 1;  // the latest, whose number the display shows
     const QString winner = records::shownLines(absent, m_session->event().nameOf(absent.number)).join(u' ');
     if (m_dialogs->messageBox(kRedrawQuestion.arg(winner, absent.prize),
                               platform::MessageCode::YesNoQuestionNoDefault) != platform::Answer::Yes)
         return;
-    m_session->voidWinner(absent.number);
+    m_session->voidWinner(absent.number);  // shown as the session tells of it (showAbsent)
+}
+
+void MainWindow::showAbsent(const draw::Stop& absent) {
     if (m_grid && m_grid->isVisible())
         m_grid->markAbsent(absent.number);
-    else if (onTheDisplay)  // not another of a stop of several, since redrawn for
+    else if (m_shownAlone && m_shownAlone->position == absent.position &&
+             m_shownAlone->number == absent.number)  // not another of a stop of several, since redrawn for
         showName(records::kAbsentMark);
     setEnabledKeepingFocus(m_redrawButton, m_session->draw().canVoid());
-    announce(kAbsentSpoken.arg(line(absent), absent.prize));
+    announce(kAbsentSpoken.arg(
+        records::shownLines(absent, m_session->event().nameOf(absent.number)).constLast(), absent.prize));
     if (m_stage) {
         // The absent winner stays on the stage, marked; the prize has one more to draw.
         ui::StageScene scene = m_stage->scene();

@@ -185,6 +185,8 @@ private:
     void leave();
     void restore(const draw::Drawn& last);
     void redrawAbsent();
+    void showStop(const QList<draw::Stop>& winners);
+    void showAbsent(const draw::Stop& absent);
     void setEnabledKeepingFocus(QWidget* control, bool enabled);
     // A button of events from a file, beside the design's, named for a screen reader.
     QPushButton* addButton(const QString& caption, const QString& name, const QString& spoken,
@@ -233,6 +235,7 @@ private:
     QLabel* m_journalMark;
     qreal m_scale = 1;  // as applyLayout leaves the controls
     QPoint m_offset;
+    std::optional<draw::Stop> m_shownAlone;  // the winner the display shows alone, name and all
     qreal m_numberFit = 1;  // how much the big number's font shrinks so that the longest staff number fits
     bool m_leaving = false;
     bool m_firstFrameShown = false;
