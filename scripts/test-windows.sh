@@ -31,10 +31,9 @@ export WINEPREFIX=${PRIZE_DRAW_WINE_PREFIX:-$HOME/.cache/prize-draw/wine} WINEDE
 step "Wine's prefix"
 wineboot -i >/dev/null 2>&1 || true
 step "The tests under Wine"
-# A test that fails is run once more, its first run's output kept above: one run of the draw's test stood still
-# under Wine for five minutes in CI (20 December 2026) and passed in every one of 30 runs here since.
+# A test that stands still fails within minutes, not at CTest's default of 25.
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --test-dir build/windows --output-on-failure \
-    --repeat until-pass:2
+    --timeout 300
 step "The real program under Wine"
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
     openbox >/dev/null 2>&1 & sleep 1

@@ -25,6 +25,10 @@ void onNext(std::function<void(QWidget*)> act, int timeoutMs) {
             poll->deleteLater();
             g_last = window;
             act(window);
+            // Under Wine's offscreen platform a dialog closed from a timer's callback leaves its event loop
+            // asleep until something else wakes it: 30 s for every question of the keys' tests, and for
+            // good where nothing else was due. A timer soon after wakes it to see it is done.
+            QTimer::singleShot(20, qApp, [] {});
         } else if (clock->elapsed() > timeoutMs) {
             poll->stop();
             poll->deleteLater();
