@@ -6,7 +6,6 @@
 #include "ui/fonts.h"
 #include "ui/layout.h"
 #include "ui/mainwindow.h"
-#include "ui/mascot.h"
 #include "ui/picturebutton.h"
 
 #include <QAccessible>
@@ -66,7 +65,6 @@ private slots:
     void invisibleControls();
     void keyboard();
     void accessibleNames();
-    void designMascots();
 };
 
 void TestLayout::window() {
@@ -344,28 +342,6 @@ void TestLayout::accessibleNames() {
     QCOMPARE(QAccessible::queryAccessibleInterface(rig.window.findChild<QWidget*>(QStringLiteral("标签1")))
                  ->role(),
              QAccessible::StaticText);
-}
-
-// The build scales the mascot for the design's places; the window shows the pixels it would scale itself.
-void TestLayout::designMascots() {
-    QList<QSize> places;
-    for (const ui::ControlSpec& spec : ui::controls()) {
-        if (spec.kind == ui::ControlKind::PictureBox) places << spec.geometry.size();
-        if (spec.kind == ui::ControlKind::PictureButton)
-            places << PictureButton::faceFor(spec.geometry.size()).size();
-    }
-    QCOMPARE(places, (QList<QSize>{{196, 196}, {100, 100}}));  // the draw button's face, the picture box
-    const QImage jpeg(QStringLiteral(":/art/mascot.jpg"));
-    for (const QSize& place : places) {
-        QVERIFY2(QFile::exists(ui::prescaledMascotPath(place)),
-                 qPrintable(QStringLiteral("src/CMakeLists.txt scales no mascot for %1x%2")
-                                .arg(place.width())
-                                .arg(place.height())));
-        const QImage shown = ui::mascotFor(place, 1).toImage().convertToFormat(QImage::Format_RGB32);
-        // The picture box's own scaling: smooth, the proportions kept.
-        QCOMPARE(shown, jpeg.scaled(place, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                            .convertToFormat(QImage::Format_RGB32));
-    }
 }
 
 QTEST_MAIN(TestLayout)

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QVarLengthArray>
 
 namespace records {
 namespace {
@@ -99,13 +98,7 @@ public:
     qsizetype size() const { return m_raw.size(); }
     bool is(qsizetype i, QLatin1StringView kind) const { return m_raw[i] == QByteArrayView(kind); }
     bool isEmpty(qsizetype i) const { return m_raw[i].isEmpty(); }
-    QString text(qsizetype i) const {
-        // Most fields escape nothing, and the fields of a prize's stops repeat its name: shared.
-        if (m_raw[i] == m_lastRaw) return m_last;
-        m_lastRaw = m_raw[i];
-        m_last = *unescaped(m_raw[i]);
-        return m_last;
-    }
+    QString text(qsizetype i) const { return *unescaped(m_raw[i]); }
     template <typename Integer>
     Integer number(qsizetype i, bool* ok) const {
         // Numbers are written in digits alone, with a sign at most.
@@ -119,56 +112,26 @@ public:
             return m_raw[i].toInt(ok);
     }
 
-private:
-    friend class LineReader;
-    QVarLengthArray<QByteArrayView, 8> m_raw;
-    mutable QByteArrayView m_lastRaw;  // the field last decoded, and what it said
-    mutable QString m_last;
-};
-
-// Whether a field is text as this program escapes it: UTF-8, a backslash only before what it escapes.
-bool isText(QByteArrayView field) {
-    return field.contains('\\') ? unescaped(field).has_value() : field.isValidUtf8();
-}
-
-// Checks the lines of a journal as it is read: one hash for them all, and each line's fields taken where they
-// lie in the file, as a journal of thousands of stops is read at every start.
-class LineReader {
-public:
-    // The fields of one line whose checksum holds, linked to the line before; false if it does not.
-    bool read(QByteArrayView text, QByteArrayView previous, Fields& out) {
-        if (text.size() < kChecksumLength + 1 || text[kChecksumLength] != ' ') return false;
+    // The fields of a line whose checksum holds, linked to the line before (none for a journal that is not
+    // chained, and for its first line); nothing if it does not, or a field is no text.
+    static std::optional<Fields> of(QByteArrayView text, QByteArrayView previous) {
+        if (text.size() < kChecksumLength + 1 || text[kChecksumLength] != ' ') return std::nullopt;
         const QByteArrayView payload = text.sliced(kChecksumLength + 1);
-        m_hash.reset();
-        if (!previous.isEmpty()) {
-            m_hash.addData(previous);
-            m_hash.addData(" ");
-        }
-        m_hash.addData(payload);
-        if (!startsAsHex(m_hash.resultView(), text.first(kChecksumLength))) return false;
-        out.m_raw.clear();
+        if (checksum(payload.toByteArray(), previous.toByteArray()) != text.first(kChecksumLength))
+            return std::nullopt;
+        Fields fields;
         for (qsizetype from = 0;;) {
             const qsizetype end = payload.indexOf(kSeparator, from);
             const QByteArrayView field = payload.sliced(from, (end < 0 ? payload.size() : end) - from);
-            if (!isText(field)) return false;
-            out.m_raw.append(field);
-            if (end < 0) return true;
+            if (!unescaped(field)) return std::nullopt;
+            fields.m_raw << field;
+            if (end < 0) return fields;
             from = end + 1;
         }
     }
 
 private:
-    // Whether hex, in small letters, spells the first bytes of digest.
-    static bool startsAsHex(QByteArrayView digest, QByteArrayView hex) {
-        constexpr char kDigits[] = "0123456789abcdef";
-        for (qsizetype i = 0; i < hex.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(digest[i / 2]);
-            if (hex[i] != kDigits[i % 2 == 0 ? byte >> 4 : byte & 0xF]) return false;
-        }
-        return true;
-    }
-
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    QList<QByteArrayView> m_raw;
 };
 
 using Verdict = JournalContents::Verdict;
@@ -316,16 +279,14 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
     for (qsizetype from = 0, end; (end = bytes.indexOf('\n', from)) >= 0; from = end + 1)
         lines << QByteArrayView(bytes).sliced(from, end - from);
     contents.entries.reserve(lines.size());
-    LineReader reader;
-    Fields fields;
     qint64 offset = 0;
     bool otherEvent = false;
     bool chained = false;
     QByteArrayView previous;  // the checksum the next line links to
     QByteArrayView trusted;   // the checksum of the last trusted line, where the journal is chained
     for (int i = 0; i < lines.size(); ++i) {
-        const bool read = reader.read(lines.at(i), i > 0 && chained ? previous : QByteArrayView(), fields);
-        const Fields* f = read ? &fields : nullptr;
+        const std::optional<Fields> f =
+            Fields::of(lines.at(i), i > 0 && chained ? previous : QByteArrayView());
         previous = lines.at(i).first(std::min<qsizetype>(kChecksumLength, lines.at(i).size()));
         const bool last = i == lines.size() - 1 && offset + lines.at(i).size() + 1 == bytes.size();
         if (i == 0) {

@@ -2,7 +2,6 @@
 
 #include "cacheddelegate.h"
 #include "fonts.h"
-#include "mascot.h"
 #include "picturebutton.h"
 #include "rollinglabel.h"
 #include "scrollbarstyle.h"
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QResource>
 #include <QScrollBar>
 #include <QTabBar>
 #include <algorithm>
@@ -224,42 +222,26 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget& window) {
     return nullptr;
 }
 
-// The mascot's JPEG, decoded the first time a place wants a size the build did not scale it for.
-const QImage& mascotJpeg() {
-    static const QImage jpeg(QStringLiteral(":/art/mascot.jpg"));
-    return jpeg;
-}
-
-// The mascot as the build scaled it for a place of this size, the pixels where they lie in the program; null
-// for a size it did not. No image plugin is loaded and nothing is decoded or scaled for the design's places.
-QImage prescaledMascot(QSize pixels) {
-    const QResource data(prescaledMascotPath(pixels));
-    if (!data.isValid() || data.compressionAlgorithm() != QResource::NoCompression ||
-        data.size() != qint64(pixels.width()) * pixels.height() * 4)
-        return {};
-    return QImage(data.data(), pixels.width(), pixels.height(), pixels.width() * 4, QImage::Format_RGB32);
-}
-
 }  // namespace
 
 QPixmap mascotFor(QSize logical, qreal ratio) {
     const QSize pixels = logical * ratio;
-    QPixmap picture;
+    QImage picture;
     if (pixels.width() <= 200 && pixels.height() <= 200) {
-        // No larger than the design: the design's JPEG, scaled already where the place is
-        // one of the design's.
-        const QImage ready = prescaledMascot(pixels);
-        picture = QPixmap::fromImage(!ready.isNull() ? ready : scaledMascot(mascotJpeg(), pixels));
+        // No larger than the design: the design's JPEG, scaled down where the place is smaller.
+        static const QImage jpeg(QStringLiteral(":/art/mascot.jpg"));
+        picture = jpeg.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     } else {
         // Larger, on a projector: scaled down from the large rendering of the source, never a picture
         // stretched.
         static const QImage large(QStringLiteral(":/art/mascot-1080.png"));
         const int side = std::min(pixels.width(), pixels.height());
-        picture = QPixmap::fromImage(large.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                         .convertToFormat(QImage::Format_RGB32));
+        picture = large.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .convertToFormat(QImage::Format_RGB32);
     }
-    picture.setDevicePixelRatio(ratio);
-    return picture;
+    QPixmap pixmap = QPixmap::fromImage(picture);
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
 }
 
 QRect scaledGeometry(const QRect& design, qreal scale, QPoint offset) {
