@@ -927,7 +927,7 @@ int resume(int rounds) {
     {
         // As a run that died after its last stop leaves it: written at once, not a line synced at a time.
         const QString folder = data[1] + QStringLiteral("/prize-draw/journals");
-        records::makeJournalFolder(folder);
+        platform::DiskFileSystem().makePrivateFolder(folder);
         QFile journal(folder + QStringLiteral("/2026-12-18_19-30-00.journal"));
         journal.open(QIODevice::WriteOnly);
         QByteArray bytes = records::journalHeader(QDateTime::currentDateTime(), event.identity());

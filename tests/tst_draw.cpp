@@ -32,7 +32,7 @@ using platform::Answer;
 
 namespace {
 
-// Saves into memory: what the last save wrote, line by line.
+// Saves into memory: what the last save wrote, line by line; its journal goes nowhere.
 class MemoryFileSystem final : public platform::FileSystem {
 public:
     QString currentDirectory() const override { return QStringLiteral("/memory"); }
@@ -59,9 +59,27 @@ public:
         return std::make_unique<Lines>(*this);
     }
 
+    // A journal kept nowhere.
+    bool makePrivateFolder(const QString&) override { return true; }
+    std::unique_ptr<platform::AppendedFile> createForAppending(const QString&) override {
+        return std::make_unique<Nowhere>();
+    }
+    std::unique_ptr<platform::AppendedFile> openForAppending(const QString&, qint64) override {
+        return std::make_unique<Nowhere>();
+    }
+    bool remove(const QString&) override { return true; }
+    bool rename(const QString&, const QString&) override { return true; }
+    bool copy(const QString&, const QString&) override { return true; }
+
     QStringList saved;
     QString lastName;
     int saves = 0;
+
+private:
+    class Nowhere final : public platform::AppendedFile {
+    public:
+        bool append(const QByteArray&) override { return true; }
+    };
 };
 
 // Counts the paint events a widget receives.

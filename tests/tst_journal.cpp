@@ -174,7 +174,8 @@ private slots:
 
 void TestJournal::readsBackWhatWasWritten() {
     QTemporaryDir dir;
-    records::Journal journal(dir.path(), kIdentity, kStarted);
+    platform::DiskFileSystem disk;
+    records::Journal journal(disk, dir.path(), kIdentity, kStarted);
     QCOMPARE(journal.fileName(), QString());  // made with the first record, not before
     const QString strange = QStringLiteral("/名单/a\tb\\c\nd\r.txt");
     const QDateTime stopped = kStarted.addSecs(70);
@@ -232,7 +233,7 @@ void TestJournal::readsBackWhatWasWritten() {
     QCOMPARE(records::readJournal(journal.fileName(), kIdentity).verdict, Verdict::Finished);
 
     // A checkable draw's seed that is not the one its commitment promised is no record of this program's.
-    records::Journal forged(dir.path(), kIdentity, kStarted.addDays(1));
+    records::Journal forged(disk, dir.path(), kIdentity, kStarted.addDays(1));
     for (const records::JournalRecord& record : QList<records::JournalRecord>{
              records::Commitment{draw::checkable::commitment(kSeed)},
              records::AudienceDigits{QStringLiteral("314159"), QByteArray(draw::checkable::kSeedBytes, 'x')},
@@ -243,7 +244,7 @@ void TestJournal::readsBackWhatWasWritten() {
     QCOMPARE(unpromised.damagedLine, 3);
 
     // A second event started within the same second gets a name of its own.
-    records::Journal second(dir.path(), kIdentity, kStarted);
+    records::Journal second(disk, dir.path(), kIdentity, kStarted);
     QVERIFY(second.record(records::Cleared{}));
     QCOMPARE(QFileInfo(second.fileName()).fileName(), QStringLiteral("2026-12-18_19-30-05-2.journal"));
 }
@@ -324,7 +325,8 @@ void TestJournal::damaged() {
     QCOMPARE(contents.damagedLine, damagedLine);
     if (verdict == Verdict::Unfinished) {
         // What is trusted ends at a line break, and a journal that goes on from there reads whole.
-        records::Journal journal(path, contents.trustedBytes, contents.lastChecksum);
+        platform::DiskFileSystem disk;
+        records::Journal journal(disk, path, contents.trustedBytes, contents.lastChecksum);
         QVERIFY(journal.record(draw::Stop{stops + 1, QStringLiteral("纪念奖"), QStringLiteral("1122")}));
         const JournalContents after = records::readJournal(path, kIdentity);
         QCOMPARE(after.verdict, Verdict::Unfinished);

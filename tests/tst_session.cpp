@@ -1,5 +1,6 @@
 // The session's own rules, without a window: what it journals and when, and what it tells of its journal.
 
+#include "faultyfilesystem.h"
 #include "records/journal.h"
 #include "rigs.h"
 #include "smalldisk.h"
@@ -32,6 +33,8 @@ private slots:
     void clearingAsksFirst();
     void theScreenGoesWithTheFirstRecordWorthKeeping();
     void aJournalThatFailsIsToldOnce();
+    void aJournalsFaultsLoseNothing_data();
+    void aJournalsFaultsLoseNothing();
     void aStopAndAVoidAreToldOnceOnTheDisk();
 };
 
@@ -124,6 +127,50 @@ void TestSession::aJournalThatFailsIsToldOnce() {
     QCOMPARE(works.last().first().toBool(), true);
     QCOMPARE(failed.size(), 1);
     QCOMPARE(onlyJournal(folder, rig.session.event()).entries, rig.session.winnerList().entries());
+}
+
+void TestSession::aJournalsFaultsLoseNothing_data() {
+    QTest::addColumn<bool>("cannotOpen");  // the file cannot be made or opened, or its writes fail
+    QTest::addColumn<bool>("resumed");     // a journal made, or one resumed
+    for (const bool cannotOpen : {false, true})
+        for (const bool resumed : {false, true})
+            QTest::addRow("%s, %s", cannotOpen ? "cannot be opened" : "writes fail",
+                          resumed ? "resumed" : "new")
+                << cannotOpen << resumed;
+}
+
+void TestSession::aJournalsFaultsLoseNothing() {
+    // The journal's file fails under the draw, as a disk does, on every system: the operator is told once,
+    // the draw goes on, and once the disk takes writes again every record is there, in order.
+    QFETCH(bool, cannotOpen);
+    QFETCH(bool, resumed);
+    QTemporaryDir folder;
+    if (resumed) {
+        SessionRig<> before;
+        before.session.openJournal(folder.path());
+        before.drawOnce();
+    }
+    SessionRig<FaultyFileSystem> rig;
+    rig.dialogs.answers = {platform::Answer::Yes};  // resume
+    const session::JournalsFound found = rig.session.openJournal(folder.path());
+    QCOMPARE(found.offer.has_value(), resumed);
+    if (resumed) rig.session.resume();
+    if (!resumed) rig.drawOnce();  // a journal made and written
+    QSignalSpy failed(&rig.session, &session::Session::journalFailed);
+    QSignalSpy works(&rig.session, &session::Session::journalWorksChanged);
+    (cannotOpen ? rig.files.journalCannotOpen : rig.files.journalFails) = true;
+    if (cannotOpen) rig.files.journalFails = true;  // the file open already fails, and cannot be opened again
+    for (int i = 0; i < 3; ++i) rig.drawOnce();
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(works.size(), 1);
+    QVERIFY(!rig.session.journalWorks());
+    QCOMPARE(rig.session.winnerList().entries().size(), 4);  // the draw went on
+
+    rig.files.journalCannotOpen = rig.files.journalFails = false;
+    rig.drawOnce();
+    QVERIFY(rig.session.journalWorks());
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(onlyJournal(folder.path(), rig.session.event()).entries, rig.session.winnerList().entries());
 }
 
 void TestSession::aStopAndAVoidAreToldOnceOnTheDisk() {

@@ -90,6 +90,39 @@ private:
     bool m_placed = false;
 };
 
+// A journal's file, opened unbuffered: each piece goes to the disk as it is appended.
+class AppendedDiskFile final : public AppendedFile {
+public:
+    explicit AppendedDiskFile(const QString& fileName, qint64 size) : m_file(fileName), m_size(size) {}
+
+    bool create() {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return false;
+        syncFolder(QFileInfo(m_file.fileName()).absolutePath());
+        return true;
+    }
+
+    bool openAt() {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return false;
+        return m_file.size() == m_size || m_file.resize(m_size);
+    }
+
+    bool append(const QByteArray& bytes) override {
+        if (m_broken) return false;
+        if (m_file.write(bytes) == bytes.size() && syncData(m_file)) {
+            m_size += bytes.size();
+            return true;
+        }
+        // A piece written in part would garble the file: it goes, or the file is opened afresh.
+        m_broken = !m_file.resize(m_size);
+        return false;
+    }
+
+private:
+    QFile m_file;
+    qint64 m_size;
+    bool m_broken = false;
+};
+
 }  // namespace
 
 QString DiskFileSystem::currentDirectory() const {
@@ -108,6 +141,37 @@ std::unique_ptr<LineFile> DiskFileSystem::openForRewriting(const QString& fileNa
     auto file = std::make_unique<RewrittenFile>(info.absoluteFilePath());
     if (!file->open()) return nullptr;
     return file;
+}
+
+bool DiskFileSystem::makePrivateFolder(const QString& folder) {
+    if (QFileInfo::exists(folder)) return true;
+    if (!QDir().mkpath(folder)) return false;
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return true;
+}
+
+std::unique_ptr<AppendedFile> DiskFileSystem::createForAppending(const QString& fileName) {
+    auto file = std::make_unique<AppendedDiskFile>(fileName, 0);
+    if (!file->create()) return nullptr;
+    return file;
+}
+
+std::unique_ptr<AppendedFile> DiskFileSystem::openForAppending(const QString& fileName, qint64 bytes) {
+    auto file = std::make_unique<AppendedDiskFile>(fileName, bytes);
+    if (!file->openAt()) return nullptr;
+    return file;
+}
+
+bool DiskFileSystem::remove(const QString& fileName) {
+    return QFile::remove(fileName);
+}
+
+bool DiskFileSystem::rename(const QString& fileName, const QString& newName) {
+    return QFile::rename(fileName, newName);
+}
+
+bool DiskFileSystem::copy(const QString& fileName, const QString& copyName) {
+    return QFile::copy(fileName, copyName);
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "journal.h"
 
 #include "draw/checkable.h"
-#include "platform/durable.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -215,13 +214,6 @@ bool take(const Fields& f, JournalContents& contents) {
 
 }  // namespace
 
-bool makeJournalFolder(const QString& folder) {
-    if (QFileInfo::exists(folder)) return true;
-    if (!QDir().mkpath(folder)) return false;
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return true;
-}
-
 QByteArray journalHeader(const QDateTime& started, const QByteArray& identity, int version) {
     return line({QStringLiteral("start"), QString::number(version), started.toString(Qt::ISODateWithMs),
                  QString::fromLatin1(identity)});
@@ -338,14 +330,17 @@ JournalContents readJournal(const QString& path, const QByteArray& identity) {
     return contents;
 }
 
-Journal::Journal(QString folder, const QByteArray& identity, const QDateTime& started)
-    : m_folder(std::move(folder)),
+Journal::Journal(platform::FileSystem& files, QString folder, const QByteArray& identity,
+                 const QDateTime& started)
+    : m_files(files),
+      m_folder(std::move(folder)),
       m_started(started),
       m_pending(journalHeader(started, identity)),
       m_previous(m_pending.left(kChecksumLength)) {}
 
-Journal::Journal(QString path, qint64 trustedBytes, QByteArray lastChecksum)
-    : m_folder(QFileInfo(path).absolutePath()),
+Journal::Journal(platform::FileSystem& files, QString path, qint64 trustedBytes, QByteArray lastChecksum)
+    : m_files(files),
+      m_folder(QFileInfo(path).absolutePath()),
       m_path(std::move(path)),
       m_size(trustedBytes),
       m_previous(std::move(lastChecksum)),
@@ -353,8 +348,8 @@ Journal::Journal(QString path, qint64 trustedBytes, QByteArray lastChecksum)
 
 void Journal::discardIfEmpty() {
     if (hasRecords() || m_path.isEmpty()) return;
-    m_file.close();
-    QFile::remove(m_path);
+    m_file.reset();
+    m_files.remove(m_path);
     m_path.clear();
 }
 
@@ -367,41 +362,33 @@ bool Journal::record(const JournalRecord& record) {
 }
 
 bool Journal::open() {
-    if (m_file.isOpen()) return true;
+    if (m_file) return true;
     if (m_path.isEmpty()) {
         // Named by the start of the event; a second start within the same second gets a number of its own.
-        if (!makeJournalFolder(m_folder)) return false;
+        if (!m_files.makePrivateFolder(m_folder)) return false;
         const QString stem =
             m_folder + QLatin1Char('/') + m_started.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-        for (int n = 1; n < 100 && !m_file.isOpen(); ++n) {
+        for (int n = 1; n < 100 && !m_file; ++n) {
             const QString name = stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + kSuffix;
-            m_file.setFileName(name);
-            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) m_path = name;
+            if ((m_file = m_files.createForAppending(name))) m_path = name;
         }
-        if (!m_file.isOpen()) return false;
-        platform::syncFolder(m_folder);
-        return true;
+        return m_file != nullptr;
     }
     // An existing journal: whatever follows the part that holds whole records goes.
-    m_file.setFileName(m_path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return false;
-    if (m_file.size() != m_size && !m_file.resize(m_size)) {
-        m_file.close();
-        return false;
-    }
-    return true;
+    m_file = m_files.openForAppending(m_path, m_size);
+    return m_file != nullptr;
 }
 
 bool Journal::flush() {
     if (m_pending.isEmpty()) return true;
     if (!open()) return false;
-    if (m_file.write(m_pending) == m_pending.size() && platform::syncData(m_file)) {
+    if (m_file->append(m_pending)) {
         m_size += m_pending.size();
         m_pending.clear();
         return true;
     }
-    // A record written in part would garble the journal: it goes, and is written whole the next time.
-    if (!m_file.resize(m_size)) m_file.close();
+    // Written whole the next time, in a file opened afresh where this one could not be set right.
+    m_file.reset();
     return false;
 }
 

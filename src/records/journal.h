@@ -1,12 +1,13 @@
 #pragma once
 
 #include "entry.h"
+#include "platform/filesystem.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <variant>
 
 namespace records {
@@ -63,10 +64,6 @@ inline constexpr int kJournalVersion = 6;
 inline constexpr int kOldestJournalVersion = 1;
 inline constexpr int kFirstChainedVersion = 4;
 
-// Makes the folder of the journals where it is not there yet, for this user alone whatever the umask: only
-// such a folder's journals are resumed. False if it is not there and cannot be made.
-bool makeJournalFolder(const QString& folder);
-
 // One line of a journal: a checksum, then the record's fields. Human-readable UTF-8. The checksum is of the
 // fields and of previous, the checksum of the line before (the first eight characters of that line), so that
 // every line links to the one before it back to the header; a line of a journal before version 4 links to
@@ -120,10 +117,11 @@ public:
 
     // A new journal for an event that started now; its file is made in folder by prepare() or the first
     // record.
-    Journal(QString folder, const QByteArray& identity, const QDateTime& started);
+    Journal(platform::FileSystem& files, QString folder, const QByteArray& identity,
+            const QDateTime& started);
     // Goes on writing an existing journal after the part that could be trusted, linking to the checksum of
     // its last whole line (nothing for a journal of a version before the chain).
-    Journal(QString path, qint64 trustedBytes, QByteArray lastChecksum);
+    Journal(platform::FileSystem& files, QString path, qint64 trustedBytes, QByteArray lastChecksum);
 
     // True when this record and every one before it are on the disk.
     bool record(const JournalRecord& record);
@@ -146,10 +144,11 @@ private:
     bool open();
     bool flush();
 
+    platform::FileSystem& m_files;
     QString m_folder;
     QString m_path;
     QDateTime m_started;
-    QFile m_file;
+    std::unique_ptr<platform::AppendedFile> m_file;
     qint64 m_size = 0;
     QByteArray m_pending;
     QByteArray m_previous;  // the checksum the next line links to

@@ -1,5 +1,7 @@
 #include "journalfolder.h"
 
+#include "platform/diskfilesystem.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -63,7 +65,8 @@ QString JournalFolder::standardPath() {
 }
 
 std::unique_ptr<QLockFile> JournalFolder::lock() const {
-    makeJournalFolder(m_path);
+    // For this user alone whatever the umask: only such a folder's journals are resumed.
+    platform::DiskFileSystem().makePrivateFolder(m_path);
     auto lock = lockAt(m_path + QStringLiteral("/prize-draw.lock"));
     if (!lock || lock->isLocked()) return lock;
     // The folder cannot be written (the journal says so at the first stop): the lock goes to the user's
@@ -135,14 +138,16 @@ QString freeName(const QString& journal, const QString& why) {
 
 }  // namespace
 
-QString JournalFolder::setAside(const QString& journal, const QString& why) const {
+QString JournalFolder::setAside(platform::FileSystem& files, const QString& journal,
+                                const QString& why) const {
     const QString name = freeName(journal, why);
-    return !name.isEmpty() && QDir().rename(journal, name) ? name : QString();
+    return !name.isEmpty() && files.rename(journal, name) ? name : QString();
 }
 
-QString JournalFolder::keepCopy(const QString& journal, const QString& why) const {
+QString JournalFolder::keepCopy(platform::FileSystem& files, const QString& journal,
+                                const QString& why) const {
     const QString name = freeName(journal, why);
-    return !name.isEmpty() && QFile::copy(journal, name) ? name : QString();
+    return !name.isEmpty() && files.copy(journal, name) ? name : QString();
 }
 
 }  // namespace records

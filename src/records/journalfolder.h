@@ -45,9 +45,9 @@ public:
     QList<Found> ofEvent(const QByteArray& identity) const;
 
     // Renames a journal so that its name ends in "." and why; the new name, or empty if it could not.
-    QString setAside(const QString& journal, const QString& why) const;
+    QString setAside(platform::FileSystem& files, const QString& journal, const QString& why) const;
     // Copies the journal under a name of the same kind, leaving it in place; the copy's name, or empty.
-    QString keepCopy(const QString& journal, const QString& why) const;
+    QString keepCopy(platform::FileSystem& files, const QString& journal, const QString& why) const;
 
 private:
     QString m_path;

@@ -7,7 +7,6 @@
 #include "records/winnerfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <utility>
@@ -242,7 +241,7 @@ JournalsFound Session::openJournal(const QString& folder) {
         // resume or tell of, of this event or another.
         if ((contents.verdict == Verdict::Unfinished || contents.verdict == Verdict::OtherEvent) &&
             contents.records == 0) {
-            QFile::remove(path);
+            m_files.remove(path);
             continue;
         }
         auto reason = distrust(contents.verdict);
@@ -256,7 +255,7 @@ JournalsFound Session::openJournal(const QString& folder) {
         if (m_checkable && (contents.verdict == Verdict::Unfinished || intactPart) &&
             contents.seed.isEmpty() && !contents.commitment.isEmpty()) {
             // Its seed never reached the disk: that draw cannot go on, and is on record as abandoned.
-            const QString renamed = journals.setAside(path, kNotResumed);
+            const QString renamed = journals.setAside(m_files, path, kNotResumed);
             found.olderOfThisEvent << UnfinishedJournal{
                 QFileInfo(renamed.isEmpty() ? path : renamed).fileName(), contents.started};
             continue;
@@ -275,7 +274,7 @@ JournalsFound Session::openJournal(const QString& folder) {
                 reason = SetAsideReason::NotThisEvent;
             } else if (m_offered) {
                 // Older than the one offered: kept, not offered, and the operator is told.
-                const QString renamed = journals.setAside(path, kNotResumed);
+                const QString renamed = journals.setAside(m_files, path, kNotResumed);
                 found.olderOfThisEvent << UnfinishedJournal{
                     QFileInfo(renamed.isEmpty() ? path : renamed).fileName(), contents.started};
                 continue;
@@ -291,7 +290,7 @@ JournalsFound Session::openJournal(const QString& folder) {
             }
         }
         if (!reason) continue;
-        const QString renamed = journals.setAside(path, suffix(*reason));
+        const QString renamed = journals.setAside(m_files, path, suffix(*reason));
         found.setAside << SetAside{QFileInfo(renamed.isEmpty() ? path : renamed).fileName(), *reason,
                                    contents.damagedLine};
     }
@@ -311,7 +310,8 @@ std::optional<draw::Drawn> Session::resume() {
     m_resumedFullScreen = contents.fullScreen;
     if (!m_draw.replay(drawn)) {
         // Checked when it was offered; should the event have changed since, the journal is not this one's.
-        records::JournalFolder(m_folder).setAside(m_offeredPath, suffix(SetAsideReason::NotThisEvent));
+        records::JournalFolder(m_folder).setAside(m_files, m_offeredPath,
+                                                  suffix(SetAsideReason::NotThisEvent));
         startAfresh();
         return std::nullopt;
     }
@@ -319,9 +319,9 @@ std::optional<draw::Drawn> Session::resume() {
     m_commands.resumeSavingTo(contents.saveFileName);
     // Resumed from its intact part, a damaged journal is rewritten from the damage on: a copy keeps it whole.
     if (m_offeredDamaged)
-        records::JournalFolder(m_folder).keepCopy(m_offeredPath, suffix(SetAsideReason::Damaged));
-    m_journal =
-        std::make_unique<records::Journal>(m_offeredPath, contents.trustedBytes, contents.lastChecksum);
+        records::JournalFolder(m_folder).keepCopy(m_files, m_offeredPath, suffix(SetAsideReason::Damaged));
+    m_journal = std::make_unique<records::Journal>(m_files, m_offeredPath, contents.trustedBytes,
+                                                   contents.lastChecksum);
     if (drawn.isEmpty()) return std::nullopt;
     return drawn.back();
 }
@@ -329,7 +329,7 @@ std::optional<draw::Drawn> Session::resume() {
 void Session::startAfresh() {
     const std::optional<records::JournalContents> declined = std::exchange(m_offered, std::nullopt);
     QString kept;  // never offered again
-    if (declined) kept = records::JournalFolder(m_folder).setAside(m_offeredPath, kNotResumed);
+    if (declined) kept = records::JournalFolder(m_folder).setAside(m_files, m_offeredPath, kNotResumed);
     // A re-roll leaves a trace: the new draw's journal begins with the draws it abandoned. A checkable
     // draw's are every earlier one of the event, however it ended: a restart after a clean exit, or with
     // the latest journal taken away, is on record too.
@@ -338,7 +338,8 @@ void Session::startAfresh() {
     else if (declined)
         m_abandoned = {records::Abandoned{
             QFileInfo(kept.isEmpty() ? m_offeredPath : kept).fileName(), declined->winners, {}}};
-    m_journal = std::make_unique<records::Journal>(m_folder, identity(), QDateTime::currentDateTime());
+    m_journal =
+        std::make_unique<records::Journal>(m_files, m_folder, identity(), QDateTime::currentDateTime());
     for (const records::Abandoned& abandoned : std::as_const(m_abandoned)) record(abandoned);
     // A checkable draw commits to a seed of its own, drawn at the start and never shown before: one that an
     // abandoned draw showed is never used again.

@@ -26,7 +26,34 @@ private:
     int m_line = 0;
 };
 
+class FaultyAppended final : public platform::AppendedFile {
+public:
+    FaultyAppended(std::unique_ptr<platform::AppendedFile> file, const bool& fails)
+        : m_file(std::move(file)), m_fails(fails) {}
+
+    bool append(const QByteArray& bytes) override { return !m_fails && m_file->append(bytes); }
+
+private:
+    std::unique_ptr<platform::AppendedFile> m_file;
+    const bool& m_fails;
+};
+
 }  // namespace
+
+std::unique_ptr<platform::AppendedFile> FaultyFileSystem::createForAppending(const QString& fileName) {
+    if (journalCannotOpen) return nullptr;
+    auto file = m_disk.createForAppending(fileName);
+    if (!file) return nullptr;
+    return std::make_unique<FaultyAppended>(std::move(file), journalFails);
+}
+
+std::unique_ptr<platform::AppendedFile> FaultyFileSystem::openForAppending(const QString& fileName,
+                                                                           qint64 bytes) {
+    if (journalCannotOpen) return nullptr;
+    auto file = m_disk.openForAppending(fileName, bytes);
+    if (!file) return nullptr;
+    return std::make_unique<FaultyAppended>(std::move(file), journalFails);
+}
 
 std::unique_ptr<platform::LineFile> FaultyFileSystem::openForRewriting(const QString& fileName) {
     ++opened;
