@@ -246,9 +246,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         });
         return false;
     }
-    if (watched == m_list && event->type() == QEvent::FocusIn && !m_list->currentIndex().isValid() &&
-        m_list->model()->rowCount() > 0)
-        m_list->setCurrentIndex(m_list->model()->index(m_list->model()->rowCount() - 1, 0));
+    if (watched == m_list && event->type() == QEvent::FocusIn && m_list->model()->rowCount() > 0) {
+        if (!m_list->currentIndex().isValid())
+            m_list->setCurrentIndex(m_list->model()->index(m_list->model()->rowCount() - 1, 0));
+        // The current line told after the list itself, which a screen reader says on entry: the operator
+        // hears where the arrows move from.
+        QTimer::singleShot(0, m_list, [list = m_list] {
+            if (!list->hasFocus() || !list->currentIndex().isValid()) return;
+            QAccessibleEvent focus(list, QAccessible::Focus);
+            focus.setChild(list->currentIndex().row());
+            QAccessible::updateAccessibility(&focus);
+        });
+    }
     return QWidget::eventFilter(watched, event);
 }
 

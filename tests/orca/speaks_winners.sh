@@ -94,6 +94,7 @@ speech-dispatcher -s -t 900 -C "$work/speech" >/dev/null 2>&1 &
 orca --replace >/dev/null 2>&1 &
 await '^屏幕阅读器启用' 0
 "$program" "$work/event/年会.draw.toml" >/dev/null 2>&1 &
+running=$!
 # The window's title, then the focused draw button by what it does.
 await '^开始抽奖 按钮' 0
 grep -qx '抽奖程序 - 年会.draw.toml\.' "$spoken" || fail "the window's title was not said"
@@ -141,10 +142,18 @@ await "$one" "$(said)"
 xdotool key Escape
 await '^再次滚动 按钮' "$before"
 
-# Saving elsewhere: the dialog's name field says the type the file will be saved as.
+# Saving elsewhere: the dialog's name field says the type the file will be saved as, and the type the operator
+# chose in its list once back in the name.
 before=$(said)
 xdotool key F12
 await '保存类型[：:] *Excel 工作簿' "$before"
+xdotool key Tab
+await '组合框' "$before"
+xdotool key Up
+sleep 0.5
+before=$(said)
+xdotool key shift+Tab
+await '保存类型[：:] *CSV UTF-8 表格' "$before"
 xdotool key Escape
 await '^再次滚动 按钮' "$before"
 
@@ -154,7 +163,24 @@ xdotool key b
 await '^通知 黑屏' "$before"
 xdotool key b
 await '^通知 恢复' "$before"
-echo "8 passed, 0 failed: Orca said each winner ($first, then $second for the absent one), the question as a" \
+
+# Into the winner list, the next from the draw button: its newest line is said, where the arrows move from.
+before=$(said)
+xdotool key Tab
+await '^获奖名单' "$before"
+await "^$other\.?$" "$before"
+
+# The program dies and starts again: resumed, the draw button is said by its caption.
+kill -9 "$running"
+wait "$running" 2>/dev/null || true
+before=$(said)
+"$program" "$work/event/年会.draw.toml" >/dev/null 2>&1 &
+running=$!
+await '要接着上次的抽奖继续吗' "$before"
+xdotool key alt+y
+await '^再次滚动 按钮' "$before"
+echo "11 passed, 0 failed: Orca said each winner ($first, then $second for the absent one), the question as a" \
     "question, the void," \
     "both of a stop of two ($pair), each of them in the list asking which is absent, the type a file is saved" \
-    "as, the black screen and its end"
+    "as and the one chosen, the black screen and its end, the winner list's newest line on entry, the draw" \
+    "button by its caption after a resume"
