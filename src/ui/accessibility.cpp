@@ -28,11 +28,12 @@ public:
     }
 };
 
-// A question box: a dialog, not an alert, so that a screen reader says a question as one ("对话框"), not as a
-// warning; the reader then says its text, a label of the dialog's.
-class QuestionAccessible final : public QAccessibleWidget {
+// A question or a notice: a dialog, not an alert (Qt makes every message box one), so that a screen reader
+// says it as one ("对话框"), not as a warning, which only a warning's box is; the reader then says its text,
+// a label of the dialog's.
+class BoxAccessible final : public QAccessibleWidget {
 public:
-    explicit QuestionAccessible(QMessageBox* box) : QAccessibleWidget(box, QAccessible::Dialog) {}
+    explicit BoxAccessible(QMessageBox* box) : QAccessibleWidget(box, QAccessible::Dialog) {}
     QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name ? widget()->windowTitle() : QAccessibleWidget::text(t);
     }
@@ -73,8 +74,9 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     if (className == QLatin1String("ui::MainWindow")) return new ScreenOrderAccessible(widget);
-    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->icon() == QMessageBox::Question)
-        return new QuestionAccessible(box);
+    if (auto* box = qobject_cast<QMessageBox*>(widget);
+        box && box->icon() != QMessageBox::Warning && box->icon() != QMessageBox::Critical)
+        return new BoxAccessible(box);
     if (widget->property(kDecorationProperty).toBool()) return new DecorationAccessible(widget);
     if (widget->property(kNotificationProperty).toBool()) return new NotificationAccessible(widget);
     return nullptr;

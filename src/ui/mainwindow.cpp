@@ -449,10 +449,10 @@ void MainWindow::presentCheckable() {
                                       QString::fromLatin1(checkable->commitment())),
             platform::MessageCode::OkInformation, kDigitsTitle);
         if (m_dialogs->messageBox(kSaveCommitmentQuestion, platform::MessageCode::YesNoQuestion,
-                                  kDigitsTitle) == platform::Answer::Yes) {
+                                  kSaveCommitmentTitle) == platform::Answer::Yes) {
             platform::FileDialogSettings settings;
             settings.type = platform::FileDialogType::Save;
-            settings.title = kDigitsTitle;
+            settings.title = kSaveCommitmentTitle;
             settings.fileName = QStringLiteral("承诺值.txt");
             settings.filter = QStringLiteral("*.txt");
             settings.defaultExtension = QStringLiteral("txt");
@@ -461,7 +461,7 @@ void MainWindow::presentCheckable() {
                 m_dialogs->messageBox(
                     (saved ? kCommitmentSaved : kCommitmentNotSaved).arg(*file),
                     saved ? platform::MessageCode::OkInformation : platform::MessageCode::OkWarning,
-                    kDigitsTitle);
+                    kSaveCommitmentTitle);
             }
         }
         askAudienceDigits();

@@ -60,6 +60,9 @@ public:
     static inline const QString kNewCommitment = QStringLiteral(
         "这个活动此前在这台电脑上抽过 %1 次（承诺值 %2），都已记作放弃的抽奖，每份结果表里都会写明。"
         "这次用新的种子，承诺值也是新的：请公布这个新的承诺值。\r\n\r\n");
+    // Its own title, which says what it asks: a screen reader says a box that opens as another closes by its
+    // title and its button alone.
+    static inline const QString kSaveCommitmentTitle = QStringLiteral("保存承诺值");
     static inline const QString kSaveCommitmentQuestion =
         QStringLiteral("要把活动指纹和承诺值另存成一个文本文件，好打印出来或发到群里吗？");
     static inline const QString kCommitmentSaved = QStringLiteral("已保存：\r\n%1");

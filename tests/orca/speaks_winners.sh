@@ -179,8 +179,30 @@ running=$!
 await '要接着上次的抽奖继续吗' "$before"
 xdotool key alt+y
 await '^再次滚动 按钮' "$before"
-echo "11 passed, 0 failed: Orca said each winner ($first, then $second for the absent one), the question as a" \
+# A checkable event: its commitment said as a notice, not a warning; digits that are none refused with why.
+kill -9 "$running"
+wait "$running" 2>/dev/null || true
+printf 'draw = "checkable"\norganisation = "岚栖公司"\nparticipants = "staff.csv"\n[[prizes]]\nname = "纪念奖"\ncount = 1\n' \
+    >"$work/event/可验证.draw.toml"
+before=$(said)
+"$program" "$work/event/可验证.draw.toml" >/dev/null 2>&1 &
+running=$!
+await '要接着那场抽奖' "$before"  # the journal of the event above, left for its own file
+xdotool key Return
+await '^观众数字 对话框 这是一场可验证的抽奖' "$before"
+! tail -n +"$((before + 1))" "$spoken" | grep -q '^警告 观众数字' || fail "the commitment was said as a warning"
+xdotool key Return
+await '^保存承诺值 对话框' "$before"  # whether to save the commitment to a file, said by its title
+xdotool key alt+n
+await '请现场观众报出' "$before"
+xdotool type 12a
+xdotool key Return
+await '“12a”不能用[：:]观众数字要 6 到 [0-9]+ 位' "$before"
+xdotool key Return
+xdotool key Escape
+await '^开始抽奖 按钮' "$before"
+echo "13 passed, 0 failed: Orca said each winner ($first, then $second for the absent one), the question as a" \
     "question, the void," \
     "both of a stop of two ($pair), each of them in the list asking which is absent, the type a file is saved" \
     "as and the one chosen, the black screen and its end, the winner list's newest line on entry, the draw" \
-    "button by its caption after a resume"
+    "button by its caption after a resume, a commitment as a notice, and digits refused with why"
