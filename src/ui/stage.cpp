@@ -335,7 +335,8 @@ void Stage::paintEvent(QPaintEvent* event) {
     if (m_scene.phase == ui::StageScene::Phase::Rolling && !m_number.isEmpty())
         paintNumber(painter, m_number);
     if (m_scene.phase != ui::StageScene::Phase::Revealed) return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A growing card is scaled without smoothing: it is in motion for a third of a second and whole after.
+    // Goal: a stop's reveal at 4K takes no more CPU than a plain label shown a new number 60 times a second.
     static const QEasingCurve grow(QEasingCurve::OutBack);
     for (int i = 0; i < m_cards.size(); ++i) {
         const qreal progress = cardProgress(i);
