@@ -52,6 +52,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -65,6 +66,14 @@ long peakKilobytes() {
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+// Whether the X server's share of a roll (in %) is at most the reference's or one clock tick over it: its
+// time is counted in the kernel's ticks, and one tick over the roll is as close as two figures can be told
+// apart (compared in whole ticks: 4 ticks against 3 is one over, whatever the rounding of their shares).
+bool withinATick(double share, double reference) {
+    const double tick = 100.0 / double(sysconf(_SC_CLK_TCK)) / (kRollMilliseconds / 1000.0);
+    return std::lround(share / tick) <= std::lround(reference / tick) + 1;
 }
 
 double cpuSeconds(const QString& pid) {
@@ -749,9 +758,6 @@ int roll(const QString& serverPid, int rounds, bool full) {
     std::printf("  ticks per second: bare 1 ms timer %.0f, prize draw %.0f, ratio %.2f (goal >= 0.95)\n", t0,
                 t1, t1 / t0);
     const double c2 = median(cpu[2]), x2 = median(server[2]);
-    // The X server's time is counted in the kernel's clock ticks: one tick over the roll is as close as two
-    // figures can be told apart.
-    const double serverTick = 100.0 / double(sysconf(_SC_CLK_TCK)) / (kRollMilliseconds / 1000.0);
     std::printf(
         "  CPU of the program: plain label at 60 a second %.1f %%, prize draw %.1f %%, ratio %.2f (goal <= "
         "1: "
@@ -761,7 +767,7 @@ int roll(const QString& serverPid, int rounds, bool full) {
         "  CPU of the X server: plain label at 60 a second %.1f %%, prize draw %.1f %%, ratio %.2f (goal <= "
         "1, "
         "or within a clock tick: %s)\n",
-        x2, x1, x1 / x2, verdict(x1 <= x2 + serverTick));
+        x2, x1, x1 / x2, verdict(withinATick(x1, x2)));
     std::printf("  for context, a bare 1 ms timer painting nothing: program %.1f %%, X server %.1f %%\n", c0,
                 x0);
     std::printf(
@@ -841,7 +847,6 @@ int stage(const QString& serverPid, int rounds) {
         }
     }
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    const double serverTick = 100.0 / double(sysconf(_SC_CLK_TCK)) / (kRollMilliseconds / 1000.0);
     std::printf("the stage in full screen at %d x %d, median of %d:\n", screen.width(), screen.height(),
                 rounds);
     const double s0 = median(startup[0]), s1 = median(startup[1]);
@@ -855,7 +860,7 @@ int stage(const QString& serverPid, int rounds) {
             "  %s: CPU of the program %.1f %% against the plain label's %.1f %%, ratio %.2f (goal <= 1: %s);"
             " of the X server %.1f %% against %.1f %% (goal <= 1, or within a clock tick: %s)\n",
             which == 1 ? "rolling" : "a stop revealed every 0.7 s", c, median(cpu[0]), c / median(cpu[0]),
-            verdict(c <= median(cpu[0])), x, median(server[0]), verdict(x <= median(server[0]) + serverTick));
+            verdict(c <= median(cpu[0])), x, median(server[0]), verdict(withinATick(x, median(server[0]))));
     }
     std::printf(
         "  frames a second: of the rolling number %.0f (goal >= 55: %s), of the reveal's cards %.0f (goal >= "
