@@ -886,7 +886,7 @@ void MainWindow::showAbsent(const draw::Stop& absent) {
     else if (m_shownAlone && m_shownAlone->position == absent.position &&
              m_shownAlone->number == absent.number)  // not another of a stop of several, since redrawn for
         showName(records::kAbsentMark);
-    setEnabledKeepingFocus(m_redrawButton, m_session->draw().canVoid());
+    if (m_redrawButton) setEnabledKeepingFocus(m_redrawButton, m_session->draw().canVoid());
     announce(kAbsentSpoken.arg(
         records::shownLines(absent, m_session->event().nameOf(absent.number)).constLast(), absent.prize));
     if (m_stage) {
