@@ -6,6 +6,7 @@
 
 #include "draw/checkable.h"
 #include "draw/eventfile.h"
+#include "files.h"
 #include "records/journalfolder.h"
 #include "rigs.h"
 #include "session/verification.h"
@@ -19,12 +20,6 @@
 #include <memory>
 
 namespace {
-
-void write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -53,7 +48,7 @@ draw::Event eventIn(const QString& folder, const QString& stem, int participants
         staff += QString::number(number).rightJustified(4, QLatin1Char('0')).toUtf8() + ",员工" +
                  QByteArray::number(number) + ",部" + QByteArray::number(number % 5) + '\n';
     if (rng.bounded(3) == 0) staff += ",,\n,,\n";  // the rows of commas a spreadsheet writes under a list
-    write(folder + QLatin1Char('/') + stem + QStringLiteral("-staff.csv"), staff);
+    writeFile(folder + QLatin1Char('/') + stem + QStringLiteral("-staff.csv"), staff);
     QByteArray toml =
         "organisation = \"X\"\ndraw = \"checkable\"\nparticipants = \"" + stem.toUtf8() + "-staff.csv\"\n";
     const char* names[] = {"纪念奖", "三等奖", "一等奖"};
@@ -62,7 +57,7 @@ draw::Event eventIn(const QString& folder, const QString& stem, int participants
                 "\"\ncount = " + QByteArray::number(prizes.at(i).first) +
                 "\nper_stop = " + QByteArray::number(prizes.at(i).second) + '\n';
     const QString path = folder + QLatin1Char('/') + stem + QStringLiteral(".draw.toml");
-    write(path, toml);
+    writeFile(path, toml);
     auto loaded = draw::loadEventFile(path);
     if (!std::holds_alternative<draw::Event>(loaded)) qFatal("the test's event file is not read");
     return std::get<draw::Event>(std::move(loaded));
@@ -156,7 +151,7 @@ void TestCheckable::honestDrawsAreAccepted() {
                 stem.toUtf8() + ".draw.toml " + QFileInfo(results).fileName().toUtf8() + " ok 核对无误\n";
         }
     }
-    if (!corpus.isEmpty()) write(corpus + QStringLiteral("/cases.txt"), cases);
+    if (!corpus.isEmpty()) writeFile(corpus + QStringLiteral("/cases.txt"), cases);
 }
 
 void TestCheckable::theSeedIsASecretOfTheSystem() {

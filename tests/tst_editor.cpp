@@ -3,6 +3,7 @@
 
 #include "draw/eventfile.h"
 #include "editor/eventdocument.h"
+#include "files.h"
 #include "scripteddialogs.h"
 #include "ui/eventeditor.h"
 
@@ -180,17 +181,12 @@ private slots:
 
     void anEditedFileKeepsWhatTheEditorDoesNotShow() {
         QTemporaryDir folder;
-        QFile staff(folder.filePath(QStringLiteral("staff.csv")));
-        QVERIFY(staff.open(QIODevice::WriteOnly));
-        staff.write("0012,王芳\n0345,李强\n0678,张伟\n");
-        staff.close();
+        writeFile(folder.filePath(QStringLiteral("staff.csv")), "0012,王芳\n0345,李强\n0678,张伟\n");
         const QByteArray original =
             "# 我们的年会\norganisation = \"明湖中学\"  # 横幅\nparticipants = \"staff.csv\"\n"
             "draw_button = \"开始\"\n\n[[prizes]]\n# 留给最后\nname = \"一等奖\"\ncount = 1\n";
         const QString path = folder.filePath(QStringLiteral("年会.draw.toml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(original) == original.size());
-        file.close();
+        writeFile(path, original);
         ScriptedDialogs dialogs;
         ui::EventEditor window(&dialogs);
         QVERIFY(window.openEvent(path));
@@ -215,18 +211,12 @@ private slots:
     void prizesMovedInTheWindowKeepTheirComments() {
         // Moved, then another field changed: each prize's table goes where its row goes, every time.
         QTemporaryDir folder;
-        QFile staff(folder.filePath(QStringLiteral("staff.csv")));
-        QVERIFY(staff.open(QIODevice::WriteOnly));
-        staff.write("0012,王芳\n0345,李强\n0678,张伟\n");
-        staff.close();
+        writeFile(folder.filePath(QStringLiteral("staff.csv")), "0012,王芳\n0345,李强\n0678,张伟\n");
         const QString path = folder.filePath(QStringLiteral("年会.draw.toml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(
-            "organisation = \"X\"\nparticipants = \"staff.csv\"\n\n[[prizes]]\n# 先抽\nname = "
-            "\"纪念奖\"\ncount = 1\n\n"
-            "[[prizes]]\n# 最后\nname = \"一等奖\"\ncount = 1\n");
-        file.close();
+        writeFile(path,
+                  "organisation = \"X\"\nparticipants = \"staff.csv\"\n\n[[prizes]]\n# 先抽\nname = "
+                  "\"纪念奖\"\ncount = 1\n\n"
+                  "[[prizes]]\n# 最后\nname = \"一等奖\"\ncount = 1\n");
         ScriptedDialogs dialogs;
         ui::EventEditor window(&dialogs);
         QVERIFY(window.openEvent(path));

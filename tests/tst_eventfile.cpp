@@ -5,6 +5,7 @@
 #include "draw/draw.h"
 #include "draw/eventfile.h"
 #include "events.h"
+#include "files.h"
 #include "fixedseedrandom.h"
 #include "scripteddialogs.h"
 #include "session/verification.h"
@@ -36,12 +37,6 @@ const QByteArray kPrizes =
     "[[prizes]]\nname = \"纪念奖\"\ncount = 2\n\n[[prizes]]\nname = \"一等奖\"\ncount = 1\ncolour = "
     "\"#FF0000\"\n";
 
-void write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // What went wrong, for a failure's message; empty when nothing did.
 template <typename Result>
 QString fault(const Result& result) {
@@ -52,7 +47,7 @@ QString fault(const Result& result) {
 // A participants file of these bytes, read.
 std::variant<draw::Event, draw::EventFileError> readCsv(const QByteArray& csv) {
     QTemporaryDir dir;
-    write(dir.filePath(QStringLiteral("staff.csv")), csv);
+    writeFile(dir.filePath(QStringLiteral("staff.csv")), csv);
     return draw::readParticipants(dir.filePath(QStringLiteral("staff.csv")), draw::Event{});
 }
 
@@ -60,7 +55,7 @@ std::variant<draw::Event, draw::EventFileError> readCsv(const QByteArray& csv) {
 std::variant<draw::Event, draw::EventFileError> readStaff(const QString& name, const QByteArray& bytes,
                                                           const QString& sheet = {}) {
     QTemporaryDir dir;
-    write(dir.filePath(name), bytes);
+    writeFile(dir.filePath(name), bytes);
     return draw::readParticipants(dir.filePath(name), draw::Event{}, 0, sheet);
 }
 
@@ -138,11 +133,11 @@ private slots:
 
 void TestEventFile::goodEvent() {
     QTemporaryDir dir;
-    write(dir.filePath(QStringLiteral("staff.csv")), "工号,姓名\r\n0012,王芳\r\n0345,李强\r\nA017\r\n");
-    write(dir.filePath(QStringLiteral("年会.toml")),
-          "organisation = \"明湖实验中学\"\ntitle = \"新春抽奖\"\n"
-          "participants = \"staff.csv\"\n\n" +
-              kPrizes);
+    writeFile(dir.filePath(QStringLiteral("staff.csv")), "工号,姓名\r\n0012,王芳\r\n0345,李强\r\nA017\r\n");
+    writeFile(dir.filePath(QStringLiteral("年会.toml")),
+              "organisation = \"明湖实验中学\"\ntitle = \"新春抽奖\"\n"
+              "participants = \"staff.csv\"\n\n" +
+                  kPrizes);
     auto loaded = draw::loadEventFile(dir.filePath(QStringLiteral("年会.toml")));
     QVERIFY2(std::holds_alternative<draw::Event>(loaded), qPrintable(fault(loaded)));
     const draw::Event event = std::get<draw::Event>(loaded);
@@ -162,9 +157,9 @@ void TestEventFile::goodEvent() {
     QCOMPARE(event.prizeNotes(), QStringLiteral("奖项说明：\r\n一等奖  1  人\r\n纪念奖  2  人"));
     QVERIFY(event.identity() != draw::Event::builtIn().identity());
     // Default colours follow the school's tiers, in order.
-    write(dir.filePath(QStringLiteral("b.toml")),
-          "organisation = \"X\"\nparticipants = [\"1\", \"2\"]\n[[prizes]]\nname = \"甲\"\ncount = 1\n"
-          "[[prizes]]\nname = \"乙\"\ncount = 1\n");
+    writeFile(dir.filePath(QStringLiteral("b.toml")),
+              "organisation = \"X\"\nparticipants = [\"1\", \"2\"]\n[[prizes]]\nname = \"甲\"\ncount = 1\n"
+              "[[prizes]]\nname = \"乙\"\ncount = 1\n");
     const auto plain = std::get<draw::Event>(draw::loadEventFile(dir.filePath(QStringLiteral("b.toml"))));
     QCOMPARE(plain.prizes.at(0).colour, QColor(0x00, 0xE0, 0x80));
     QCOMPARE(plain.prizes.at(1).colour, QColor(0x80, 0x00, 0x80));
@@ -299,8 +294,8 @@ void TestEventFile::badFiles() {
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("event.toml"));
-    if (toml != "<none>") write(path, toml);
-    if (csv != "<none>") write(dir.filePath(QStringLiteral("staff.csv")), csv);
+    if (toml != "<none>") writeFile(path, toml);
+    if (csv != "<none>") writeFile(dir.filePath(QStringLiteral("staff.csv")), csv);
     const auto loaded = draw::loadEventFile(path);
     QVERIFY(std::holds_alternative<draw::EventFileError>(loaded));
     const QString said = std::get<draw::EventFileError>(loaded).message();
@@ -317,14 +312,14 @@ void TestEventFile::filesThatSayTheyAreEmpty() {
     // A file of /proc says its size is 0 and goes on without end: no more than the limit is read.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("event.toml"));
-    write(path, "organisation = \"X\"\nparticipants = \"/proc/self/pagemap\"\n" + kPrizes);
+    writeFile(path, "organisation = \"X\"\nparticipants = \"/proc/self/pagemap\"\n" + kPrizes);
     const auto loaded = draw::loadEventFile(path);
     QVERIFY(std::holds_alternative<draw::EventFileError>(loaded));
     QCOMPARE(std::get<draw::EventFileError>(loaded).message(),
              QStringLiteral("/proc/self/pagemap：参与者文件太大，最多 64 MB"));
     // The kernel's log waits for its next message when read: the program does not wait with it.
     if (QFileInfo::exists(QStringLiteral("/proc/kmsg"))) {
-        write(path, "organisation = \"X\"\nparticipants = \"/proc/kmsg\"\n" + kPrizes);
+        writeFile(path, "organisation = \"X\"\nparticipants = \"/proc/kmsg\"\n" + kPrizes);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(std::holds_alternative<draw::EventFileError>(draw::loadEventFile(path)));
@@ -339,13 +334,13 @@ void TestEventFile::numberWidth() {
     // A spreadsheet that kept the staff numbers as numbers dropped their zeros: number_width puts them back,
     // in a participants file and in the event file alike, and nothing is left to warn of.
     QTemporaryDir dir;
-    write(dir.filePath(QStringLiteral("staff.csv")), "工号,姓名\r\n12,王芳\r\n345,李强\r\n0678,张伟\r\n");
+    writeFile(dir.filePath(QStringLiteral("staff.csv")), "工号,姓名\r\n12,王芳\r\n345,李强\r\n0678,张伟\r\n");
     const QString path = dir.filePath(QStringLiteral("event.toml"));
     for (const QByteArray& participants :
          {QByteArray("\"staff.csv\""), QByteArray("[\"12\", \"345\", \"0678\"]")}) {
-        write(path, "organisation = \"X\"\nnumber_width = 4\nparticipants = " + participants +
-                        "\n[[prizes]]\n"
-                        "name = \"纪念奖\"\ncount = 2\n");
+        writeFile(path, "organisation = \"X\"\nnumber_width = 4\nparticipants = " + participants +
+                            "\n[[prizes]]\n"
+                            "name = \"纪念奖\"\ncount = 2\n");
         const auto loaded = draw::loadEventFile(path);
         QVERIFY2(std::holds_alternative<draw::Event>(loaded), qPrintable(fault(loaded)));
         const auto& event = std::get<draw::Event>(loaded);
@@ -461,7 +456,7 @@ void TestEventFile::participantsThatAreNoFile() {
 #endif
     for (const QString& place : places) {
         const QString eventFile = dir.filePath(QStringLiteral("event.toml"));
-        write(eventFile, "organisation = \"X\"\nparticipants = \"" + place.toUtf8() + "\"\n" + kPrizes);
+        writeFile(eventFile, "organisation = \"X\"\nparticipants = \"" + place.toUtf8() + "\"\n" + kPrizes);
         const auto loaded = draw::loadEventFile(eventFile);
         QVERIFY(std::holds_alternative<draw::EventFileError>(loaded));
         QVERIFY2(fault(loaded).endsWith(
@@ -705,11 +700,11 @@ void TestEventFile::contrast() {
 
 void TestEventFile::theWindowShowsTheEvent() {
     QTemporaryDir dir;
-    write(dir.filePath(QStringLiteral("staff.csv")), "0012,王芳\n0345,이준호\nA0170000000X\n");
-    write(dir.filePath(QStringLiteral("年会.toml")),
-          "organisation = \"明湖实验中学\"\nsubtitle = \"教职工年会\"\n"
-          "participants = \"staff.csv\"\n" +
-              kPrizes);
+    writeFile(dir.filePath(QStringLiteral("staff.csv")), "0012,王芳\n0345,이준호\nA0170000000X\n");
+    writeFile(dir.filePath(QStringLiteral("年会.toml")),
+              "organisation = \"明湖实验中学\"\nsubtitle = \"教职工年会\"\n"
+              "participants = \"staff.csv\"\n" +
+                  kPrizes);
     draw::Event event = std::get<draw::Event>(draw::loadEventFile(dir.filePath(QStringLiteral("年会.toml"))));
     ScriptedDialogs dialogs;
     FixedSeedRandom random(3);
@@ -764,11 +759,11 @@ void TestEventFile::theOrganisersOwnLook() {
     QImage logo(300, 100, QImage::Format_RGB32);
     logo.fill(Qt::red);
     QVERIFY(logo.save(dir.filePath(QStringLiteral("标志.png"))));
-    write(dir.filePath(QStringLiteral("标志.svg")), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
-    write(dir.filePath(QStringLiteral("坏.png")), QByteArray("\x89PNG\r\n\x1a\n").append(100, 'x'));
+    writeFile(dir.filePath(QStringLiteral("标志.svg")), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    writeFile(dir.filePath(QStringLiteral("坏.png")), QByteArray("\x89PNG\r\n\x1a\n").append(100, 'x'));
     const QByteArray rest = "participants = [\"1\", \"2\", \"3\"]\n" + kPrizes;
     const auto load = [&](const QByteArray& keys) {
-        write(dir.filePath(QStringLiteral("e.draw.toml")), "organisation = \"X\"\n" + keys + rest);
+        writeFile(dir.filePath(QStringLiteral("e.draw.toml")), "organisation = \"X\"\n" + keys + rest);
         return draw::loadEventFile(dir.filePath(QStringLiteral("e.draw.toml")));
     };
     const auto loaded = load("logo = \"标志.png\"\ndraw_button = \"开始抽奖\"\n");
@@ -815,11 +810,11 @@ void TestEventFile::theOrganisersOwnLook() {
     // The stage's own: on by default, its background and the columns it shows.
     QVERIFY(std::get<draw::Event>(load({})).stage);
     QVERIFY(!std::get<draw::Event>(load("stage = false\n")).stage);
-    write(dir.filePath(QStringLiteral("staff.csv")),
-          "工号,姓名,部门,手机\n0012,王芳,市场部,1\n0345,李强,,2\n0678,张伟,研发部,3\n");
+    writeFile(dir.filePath(QStringLiteral("staff.csv")),
+              "工号,姓名,部门,手机\n0012,王芳,市场部,1\n0345,李强,,2\n0678,张伟,研发部,3\n");
     const QByteArray fromCsv = "organisation = \"X\"\nparticipants = \"staff.csv\"\n" + kPrizes;
     const auto staged = [&](const QByteArray& keys) {
-        write(dir.filePath(QStringLiteral("s.draw.toml")), keys + fromCsv);
+        writeFile(dir.filePath(QStringLiteral("s.draw.toml")), keys + fromCsv);
         return draw::loadEventFile(dir.filePath(QStringLiteral("s.draw.toml")));
     };
     const auto withStage =
@@ -959,12 +954,12 @@ void TestEventFile::severalWinnersAtAStop() {
         QByteArray staff = "工号,姓名\n";
         for (int i = 1; i <= 12; ++i)
             staff += QByteArray::number(1000 + i) + ",员工" + QByteArray::number(i) + '\n';
-        write(dir.filePath(QStringLiteral("staff.csv")), staff);
+        writeFile(dir.filePath(QStringLiteral("staff.csv")), staff);
         const QString eventFile = dir.filePath(QStringLiteral("年会.draw.toml"));
-        write(eventFile,
-              QByteArray(checkable ? "draw = \"checkable\"\n" : "") + "organisation = \"X\"\n" +
-                  "participants = \"staff.csv\"\n[[prizes]]\nname = \"幸运奖\"\ncount = 5\nper_stop = 4\n"
-                  "[[prizes]]\nname = \"一等奖\"\ncount = 1\n");
+        writeFile(eventFile,
+                  QByteArray(checkable ? "draw = \"checkable\"\n" : "") + "organisation = \"X\"\n" +
+                      "participants = \"staff.csv\"\n[[prizes]]\nname = \"幸运奖\"\ncount = 5\nper_stop = 4\n"
+                      "[[prizes]]\nname = \"一等奖\"\ncount = 1\n");
         const auto loaded = draw::loadEventFile(eventFile);
         QVERIFY2(std::holds_alternative<draw::Event>(loaded), qPrintable(fault(loaded)));
         const draw::Event event = std::get<draw::Event>(loaded);
@@ -1065,7 +1060,7 @@ void TestEventFile::severalWinnersAtAStop() {
         QList<QByteArray> rows = file.readAll().split('\n');
         file.close();
         rows[2].replace("未到场", "");
-        write(dir.filePath(QStringLiteral("改过.csv")), rows.join('\n'));
+        writeFile(dir.filePath(QStringLiteral("改过.csv")), rows.join('\n'));
         QCOMPARE(session::verifyResults(event, dir.filePath(QStringLiteral("改过.csv"))).said,
                  QStringLiteral("核对不通过：序号 2 不在这场活动的顺序里：这里应是序号 5"));
     }
@@ -1076,9 +1071,10 @@ void TestEventFile::aCheckableDrawIsChecked() {
     QByteArray staff = "工号,姓名\n";
     for (int i = 1; i <= 30; ++i)
         staff += QByteArray::number(1000 + i) + ",员工" + QByteArray::number(i) + '\n';
-    write(dir.filePath(QStringLiteral("staff.csv")), staff);
+    writeFile(dir.filePath(QStringLiteral("staff.csv")), staff);
     const QString eventFile = dir.filePath(QStringLiteral("年会.draw.toml"));
-    write(eventFile, "organisation = \"X\"\ndraw = \"checkable\"\nparticipants = \"staff.csv\"\n" + kPrizes);
+    writeFile(eventFile,
+              "organisation = \"X\"\ndraw = \"checkable\"\nparticipants = \"staff.csv\"\n" + kPrizes);
     const draw::Event event = std::get<draw::Event>(draw::loadEventFile(eventFile));
     QVERIFY(event.checkable);
     QTemporaryDir journals;
@@ -1157,7 +1153,7 @@ void TestEventFile::aCheckableDrawIsChecked() {
     const QByteArray winner = third[2];
     third[2] = winner == "1001" ? "1002" : "1001";
     lines[3] = third.join(',');
-    write(dir.filePath(QStringLiteral("改过.csv")), lines.join('\n'));
+    writeFile(dir.filePath(QStringLiteral("改过.csv")), lines.join('\n'));
     const session::Verification changed =
         session::verifyResults(event, dir.filePath(QStringLiteral("改过.csv")));
     QVERIFY(!changed.holds);
@@ -1203,11 +1199,12 @@ void TestEventFile::noRegularExpressionOffTheMainThread() {
     QByteArray csv = "工号,姓名,部门\r\n";
     for (int i = 0; i < 100000; ++i)
         csv += QByteArray::number(100000 + i) + ",职工" + QByteArray::number(i) + ",#1\r\n";
-    write(dir.filePath(QStringLiteral("staff.csv")), csv);
-    write(dir.filePath(QStringLiteral("big.toml")),
-          "organisation = \"X\"\nparticipants = \"staff.csv\"\n[[prizes]]\nname = \"纪念奖\"\ncount = 40\n"
-          "colour = \"#00E080\"\ntext_colour = \"#000000\"\n[[prizes]]\nname = \"一等奖\"\ncount = 1\n"
-          "colour = \"#FF0000\"\n");
+    writeFile(dir.filePath(QStringLiteral("staff.csv")), csv);
+    writeFile(
+        dir.filePath(QStringLiteral("big.toml")),
+        "organisation = \"X\"\nparticipants = \"staff.csv\"\n[[prizes]]\nname = \"纪念奖\"\ncount = 40\n"
+        "colour = \"#00E080\"\ntext_colour = \"#000000\"\n[[prizes]]\nname = \"一等奖\"\ncount = 1\n"
+        "colour = \"#FF0000\"\n");
     const auto loaded = draw::loadEventFile(dir.filePath(QStringLiteral("big.toml")));
     QCOMPARE(fault(loaded), QString());
     QCOMPARE(std::get<draw::Event>(loaded).participants.size(), 100000);
@@ -1226,10 +1223,11 @@ void TestEventFile::aHundredThousandParticipants() {
         const QByteArray number = QByteArray::number(i).rightJustified(6, '0');
         csv += number + ",职工" + number + "\r\n";
     }
-    write(dir.filePath(QStringLiteral("staff.csv")), csv);
-    write(dir.filePath(QStringLiteral("big.toml")),
-          "organisation = \"X\"\nparticipants = \"staff.csv\"\n[[prizes]]\nname = \"纪念奖\"\ncount = 4000\n"
-          "[[prizes]]\nname = \"一等奖\"\ncount = 1000\n");
+    writeFile(dir.filePath(QStringLiteral("staff.csv")), csv);
+    writeFile(
+        dir.filePath(QStringLiteral("big.toml")),
+        "organisation = \"X\"\nparticipants = \"staff.csv\"\n[[prizes]]\nname = \"纪念奖\"\ncount = 4000\n"
+        "[[prizes]]\nname = \"一等奖\"\ncount = 1000\n");
     const draw::Event event =
         std::get<draw::Event>(draw::loadEventFile(dir.filePath(QStringLiteral("big.toml"))));
     QCOMPARE(event.participants.size(), 100000);

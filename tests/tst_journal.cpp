@@ -3,6 +3,7 @@
 // stopping the draw.
 
 #include "draw/checkable.h"
+#include "files.h"
 #include "ordinaryuser.h"
 #include "records/journal.h"
 #include "records/journalfolder.h"
@@ -77,12 +78,6 @@ QList<QByteArray> threeUnlinkedStops() {
 // The same, linked.
 QList<QByteArray> threeStops() {
     return linked(threeUnlinkedStops());
-}
-
-void write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 #ifdef Q_OS_LINUX
@@ -314,10 +309,10 @@ void TestJournal::damaged() {
     if (bytes == "<folder>") {
         QVERIFY(QDir().mkpath(path));
     } else if (bytes == "<huge>") {
-        write(path, "garbage");
+        writeFile(path, "garbage");
         QVERIFY(QFile::resize(path, records::Journal::kMaxBytes + 1));  // sparse: no real disk used
     } else {
-        write(path, bytes);
+        writeFile(path, bytes);
     }
     const JournalContents contents = records::readJournal(path, kIdentity);
     QCOMPARE(contents.verdict, verdict);
@@ -518,7 +513,7 @@ void TestJournal::aDamagedJournalResumesItsIntactPart() {
     const QString path = QDir(dir.path()).filePath(QStringLiteral("2026-01-02_10-00-00.journal"));
     QByteArray damaged = threeStops().join();
     damaged[damaged.size() - 3] ^= 0x01;
-    write(path, damaged);
+    writeFile(path, damaged);
     WindowRig<> rig;
     rig.dialogs.answers = {platform::Answer::Yes};
     rig.window.openJournal(dir.path());
@@ -539,9 +534,9 @@ void TestJournal::anOlderUnfinishedJournalIsTold() {
     // Two unfinished journals of this event: the newer is offered, the older kept, and the operator hears of
     // both.
     const auto plant = [](const QString& folder) {
-        write(QDir(folder).filePath(QStringLiteral("2026-01-01_10-00-00.journal")),
-              chained({records::journalHeader(kStarted.addDays(-1), kIdentity), stopLine(1, "8999")}));
-        write(QDir(folder).filePath(QStringLiteral("2026-01-02_10-00-00.journal")), threeStops().join());
+        writeFile(QDir(folder).filePath(QStringLiteral("2026-01-01_10-00-00.journal")),
+                  chained({records::journalHeader(kStarted.addDays(-1), kIdentity), stopLine(1, "8999")}));
+        writeFile(QDir(folder).filePath(QStringLiteral("2026-01-02_10-00-00.journal")), threeStops().join());
     };
     QTemporaryDir dir;
     plant(dir.path());
@@ -573,7 +568,7 @@ void TestJournal::aSharedFolderIsNotTrusted() {
     // Anyone may write a world-writable folder, and plant a journal that decides the winners: its journals
     // are neither offered nor touched.
     QTemporaryDir dir;
-    write(dir.filePath(QStringLiteral("2026-01-02_10-00-00.journal")), threeStops().join());
+    writeFile(dir.filePath(QStringLiteral("2026-01-02_10-00-00.journal")), threeStops().join());
     const auto owners = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     QVERIFY(
         QFile::setPermissions(dir.path(), owners | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
@@ -649,27 +644,27 @@ void plantJournals(const QString& folder) {
     QList<QByteArray> lines = threeStops();
     QByteArray damaged = lines.join();
     damaged[lines.at(0).size() + 14] ^= 0x01;
-    write(QDir(folder).filePath(QStringLiteral("2026-01-01_10-00-00.journal")), damaged);
-    write(QDir(folder).filePath(QStringLiteral("2026-01-02_10-00-00.journal")),
-          chained({records::journalHeader(kStarted, QByteArray(64, 'b')), stopLine(1, "6481")}));
-    write(QDir(folder).filePath(QStringLiteral("2026-01-03_10-00-00.journal")), QByteArray());
+    writeFile(QDir(folder).filePath(QStringLiteral("2026-01-01_10-00-00.journal")), damaged);
+    writeFile(QDir(folder).filePath(QStringLiteral("2026-01-02_10-00-00.journal")),
+              chained({records::journalHeader(kStarted, QByteArray(64, 'b')), stopLine(1, "6481")}));
+    writeFile(QDir(folder).filePath(QStringLiteral("2026-01-03_10-00-00.journal")), QByteArray());
     // A journal whose stops this event never made.
-    write(QDir(folder).filePath(QStringLiteral("2026-01-04_10-00-00.journal")),
-          chained({records::journalHeader(kStarted, kIdentity), stopLine(1, "1000")}));
+    writeFile(QDir(folder).filePath(QStringLiteral("2026-01-04_10-00-00.journal")),
+              chained({records::journalHeader(kStarted, kIdentity), stopLine(1, "1000")}));
     QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("2026-01-05_10-00-00.journal"))));
-    write(QDir(folder).filePath(QStringLiteral("2026-01-06_10-00-00.journal")),
-          chained({records::journalHeader(kStarted, kIdentity), stopLine(1, "6481"),
-                   records::journalLine(records::CleanExit{})}));
+    writeFile(QDir(folder).filePath(QStringLiteral("2026-01-06_10-00-00.journal")),
+              chained({records::journalHeader(kStarted, kIdentity), stopLine(1, "6481"),
+                       records::journalLine(records::CleanExit{})}));
     // Another event's archive: not a word about it.
-    write(QDir(folder).filePath(QStringLiteral("2026-01-07_10-00-00.journal")),
-          chained({records::journalHeader(kStarted, QByteArray(64, 'c')), stopLine(1, "6481"),
-                   records::journalLine(records::CleanExit{})}));
+    writeFile(QDir(folder).filePath(QStringLiteral("2026-01-07_10-00-00.journal")),
+              chained({records::journalHeader(kStarted, QByteArray(64, 'c')), stopLine(1, "6481"),
+                       records::journalLine(records::CleanExit{})}));
     // Runs killed before they recorded anything, of another event and of this one: their headers alone, which
     // go without a word.
-    write(QDir(folder).filePath(QStringLiteral("2026-01-08_10-00-00.journal")),
-          records::journalHeader(kStarted, QByteArray(64, 'd')));
-    write(QDir(folder).filePath(QStringLiteral("2026-01-09_10-00-00.journal")),
-          records::journalHeader(kStarted, kIdentity));
+    writeFile(QDir(folder).filePath(QStringLiteral("2026-01-08_10-00-00.journal")),
+              records::journalHeader(kStarted, QByteArray(64, 'd')));
+    writeFile(QDir(folder).filePath(QStringLiteral("2026-01-09_10-00-00.journal")),
+              records::journalHeader(kStarted, kIdentity));
 }
 
 }  // namespace
@@ -736,7 +731,7 @@ void TestJournal::unwritableFolder() {
     const QString folder = dir.filePath(QStringLiteral("journals"));
 #ifdef Q_OS_WIN
     // Windows' read-only attribute does not keep files out of a folder: a file stands where the folder goes.
-    write(folder, "not a folder");
+    writeFile(folder, "not a folder");
     const auto makeWritable = [&] { return QFile::remove(folder) && QDir().mkpath(folder); };
 #else
     QVERIFY(QDir().mkpath(folder));
