@@ -28,7 +28,17 @@ shot() {
     done
 }
 fail() { shot failed; echo "$*" >&2; exit 1; }
-window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -1; }
+# The first window of that name, within 60 s. Asked again and again rather than with --sync: a window that
+# goes while xdotool looks at it (Wine makes and drops some as the program starts) ends xdotool with an X error.
+window() {
+    local id
+    for _ in $(seq 600); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || true
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.1
+    done
+    return 1
+}
 keys() { xdotool key --delay 60 "$@"; }
 gone() { for _ in $(seq 100); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done; fail "$1 stayed"; }
 start() {
